@@ -1,0 +1,35 @@
+#include "platform/console.h"
+
+#include <atomic>
+#include <string>
+
+namespace ostrelle::platform {
+
+namespace {
+std::atomic<OutputCapture*> active_capture{nullptr};
+
+void WriteWithLineEnd(int stream, std::string_view text) {
+  std::string line;
+  line.reserve(text.size() + 2);
+  line.append(text);
+  line.append("\r\n");
+  WriteStream(stream, line);
+}
+}  // namespace
+
+OutputCapture::OutputCapture() { active_capture.store(this); }
+OutputCapture::~OutputCapture() { active_capture.store(nullptr); }
+
+void WriteStream(int stream, std::string_view bytes) {
+  if (OutputCapture* capture = active_capture.load()) {
+    (stream == 2 ? capture->error_ : capture->output_).append(bytes);
+    return;
+  }
+  WriteStandardStream(stream, bytes);
+}
+
+void WriteLine(std::string_view text) { WriteWithLineEnd(1, text); }
+void Write(std::string_view text) { WriteStream(1, text); }
+void WriteErrorLine(std::string_view text) { WriteWithLineEnd(2, text); }
+
+}  // namespace ostrelle::platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ostrelle::platform {
+
+// Console output. Every write is synchronous and whole. A line ends in a carriage return and
+// a line feed on every platform. A write that fails because the reader has gone away is
+// ignored (the run goes on); any other failure raises a SystemError.
+void WriteLine(std::string_view text);
+// Without a line end: the prompt, whose answer is typed on the same line.
+void Write(std::string_view text);
+void WriteErrorLine(std::string_view text);
+
+// Standard input, one line without its line end; none at the end of input.
+std::optional<std::string> ReadLine();
+
+// While one of these is alive, standard output and standard error go into it instead of
+// the console, so tests can check what the program writes byte for byte.
+class OutputCapture {
+ public:
+  OutputCapture();
+  ~OutputCapture();
+  OutputCapture(const OutputCapture&) = delete;
+  OutputCapture& operator=(const OutputCapture&) = delete;
+
+  const std::string& Output() const noexcept { return output_; }
+  const std::string& Error() const noexcept { return error_; }
+
+ private:
+  friend void WriteStream(int, std::string_view);
+  std::string output_;
+  std::string error_;
+};
+
+// The bytes as they go to standard output (1) or standard error (2). Used by the writers
+// above; the platform halves implement WriteStandardStream.
+void WriteStream(int stream, std::string_view bytes);
+void WriteStandardStream(int stream, std::string_view bytes);
+
+}  // namespace ostrelle::platform

@@ -1,0 +1,42 @@
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <iostream>
+
+#include "platform/console.h"
+#include "platform/error.h"
+
+namespace ostrelle::platform {
+
+void WriteStandardStream(int stream, std::string_view bytes) {
+  // A reader that has gone away must not end the process: the write then fails with EPIPE,
+  // which is ignored below.
+  static const bool sigpipe_ignored = [] {
+    signal(SIGPIPE, SIG_IGN);
+    return true;
+  }();
+  (void)sigpipe_ignored;
+
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(stream, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EPIPE) return;
+      const int code = errno;
+      throw SystemError(SystemMessage(code), code);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+std::optional<std::string> ReadLine() {
+  std::string line;
+  if (!std::getline(std::cin, line)) {
+    if (line.empty()) return std::nullopt;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+}  // namespace ostrelle::platform

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/byte_buffer.h"
+#include "platform/task.h"
+
+// The file-system operations the engine is written against. Paths are UTF-8 strings;
+// backslash and slash both separate components; a relative path counts from the current
+// folder. Failures raise SystemError with the message text users see, {0} being the path as
+// passed in:
+//   "Could not find file '{0}'."                      the file is missing
+//   "Could not find a part of the path '{0}'."        a folder on the path is missing
+//   "Access to the path '{0}' is denied."             denied, read-only, or a folder
+//   "The process cannot access the file '{0}' because it is being used by another process."
+// and otherwise the system's own text.
+namespace ostrelle::platform {
+
+// The largest file that is read whole.
+inline constexpr std::size_t kMaxWholeFileSize = 2'147'483'591;
+
+// True only for an existing folder (or file); never fails: any error counts as no.
+bool DirectoryExists(std::string_view path) noexcept;
+bool FileExists(std::string_view path) noexcept;
+
+// Every file directly inside the folder, hidden, system and read-only ones too, no folders,
+// in the order the file system gives. Each element is the folder as passed in, a backslash
+// unless it already ends in a separator, and the name.
+std::vector<std::string> ListFiles(std::string_view folder);
+
+// Creates the folder and its missing ancestors, outermost first; an existing folder is fine.
+void EnsureDirectory(std::string_view path);
+
+// The whole content. Others may read the file meanwhile, but not write it. Fails when the
+// file is missing, a folder, denied, in use, larger than kMaxWholeFileSize or shrinks.
+Task<ByteBuffer> ReadWholeFile(std::string path);
+
+// Puts exactly these bytes at path. They go to a new file in the same folder first, which
+// then replaces the target in one step, so the target holds either its old bytes or all the
+// new ones, never a part, and a failed write leaves no other file behind. The bytes must
+// stay alive until the task completes.
+Task<void> WriteWholeFile(std::string path, std::span<const std::byte> bytes);
+
+// Parts joined by a backslash, none after a part that ends in a separator; empty parts are
+// skipped; a part that starts with a separator or a drive letter and a colon drops all
+// before it.
+std::string JoinPath(std::string_view p1, std::string_view p2, std::string_view p3 = {},
+                     std::string_view p4 = {});
+// The text after the last separator (all of it when there is none).
+std::string FileNameOf(std::string_view path);
+// FileNameOf less its last full stop and what follows.
+std::string FileStemOf(std::string_view path);
+// The path less its last component; none for an empty path or a root.
+std::optional<std::string> ParentDirectoryOf(std::string_view path);
+
+bool IsSeparator(char c) noexcept;
+
+}  // namespace ostrelle::platform

@@ -1,0 +1,66 @@
+#include <array>
+
+#include "platform/file_system.h"
+
+namespace ostrelle::platform {
+
+namespace {
+
+bool StartsRooted(std::string_view part) {
+  if (part.empty()) return false;
+  if (IsSeparator(part.front())) return true;
+  const char c = part.front();
+  const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return part.size() >= 2 && letter && part[1] == ':';
+}
+
+// How much of the path is its root: "\", "C:" or "C:\"; 0 when relative.
+std::size_t RootLength(std::string_view path) {
+  if (!path.empty() && IsSeparator(path.front())) return 1;
+  if (StartsRooted(path)) return path.size() >= 3 && IsSeparator(path[2]) ? 3 : 2;
+  return 0;
+}
+
+}  // namespace
+
+bool IsSeparator(char c) noexcept { return c == '\\' || c == '/'; }
+
+std::string JoinPath(std::string_view p1, std::string_view p2, std::string_view p3,
+                     std::string_view p4) {
+  const std::array<std::string_view, 4> parts{p1, p2, p3, p4};
+  std::string joined;
+  for (const std::string_view part : parts) {
+    if (part.empty()) continue;
+    if (StartsRooted(part)) {
+      joined.assign(part);
+      continue;
+    }
+    if (!joined.empty() && !IsSeparator(joined.back())) joined.push_back('\\');
+    joined.append(part);
+  }
+  return joined;
+}
+
+std::string FileNameOf(std::string_view path) {
+  const std::size_t last = path.find_last_of("\\/");
+  return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
+}
+
+std::string FileStemOf(std::string_view path) {
+  std::string name = FileNameOf(path);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return name;
+}
+
+std::optional<std::string> ParentDirectoryOf(std::string_view path) {
+  const std::size_t root = RootLength(path);
+  if (path.empty() || path.size() <= root) return std::nullopt;
+  std::size_t end = path.find_last_of("\\/");
+  if (end == std::string_view::npos || end < root) return std::string(path.substr(0, root));
+  // "a\\b" has the parent "a": separators before the last component go with it.
+  while (end > root && IsSeparator(path[end - 1])) --end;
+  return std::string(path.substr(0, std::max(end, root)));
+}
+
+}  // namespace ostrelle::platform

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds every preset from this tree and runs every test: natively, then under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tools/install-deps.sh
+
+status=0
+for preset in native windows; do
+  cmake --preset "$preset"
+  cmake --build --preset "$preset"
+done
+
+# One wineserver for the whole Windows run, so that each test program starts quickly.
+prefix="$PWD/build/windows/wineprefix"
+export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+tools/wine-run.sh "$prefix" cmd /c exit >/dev/null
+wineserver -p
+trap 'WINEPREFIX=$prefix wineserver -k 2>/dev/null || true' EXIT
+
+for preset in native windows; do
+  echo "=== Tests of the $preset build"
+  ctest --preset "$preset" || status=1
+done
+exit $status
