@@ -41,15 +41,21 @@ bool HoldsFiles(const std::string& folder) {
 
 }  // namespace
 
-const std::string& MigrationHelper::OldBaseDirectory() { return StoredLocations().OldBaseDirectory; }
-const std::string& MigrationHelper::OldVoxaTemplates() { return StoredLocations().OldVoxaTemplates; }
+const std::string& MigrationHelper::OldBaseDirectory() {
+  return StoredLocations().OldBaseDirectory;
+}
+const std::string& MigrationHelper::OldVoxaTemplates() {
+  return StoredLocations().OldVoxaTemplates;
+}
 const std::string& MigrationHelper::OldCustomReporterTemplatesDirectory() {
   return StoredLocations().OldCustomReporterTemplatesDirectory;
 }
 const std::string& MigrationHelper::OldCustomUserReportsDirectory() {
   return StoredLocations().OldCustomUserReportsDirectory;
 }
-const std::string& MigrationHelper::NewBaseDirectory() { return StoredLocations().NewBaseDirectory; }
+const std::string& MigrationHelper::NewBaseDirectory() {
+  return StoredLocations().NewBaseDirectory;
+}
 
 std::string MigrationHelper::NewVoxaTemplates() {
   return JoinPath(NewBaseDirectory(), "VOXA", "Data", "Templates.xml");

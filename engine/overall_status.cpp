@@ -1,5 +1,5 @@
-#include <array>
 #include <algorithm>
+#include <array>
 
 #include "engine/migration_helper.h"
 
@@ -7,8 +7,8 @@ namespace ostrelle {
 
 MigrationStatus MigrationHelper::GetMigrationStatus(const MigrationResult* result) noexcept {
   if (result == nullptr) return MigrationStatus::Failed;
-  const std::array<MigrationTaskStatus, 3> kinds{
-      result->VoxaStatus, result->CustomReporterStatus, result->CustomUserReportsStatus};
+  const std::array<MigrationTaskStatus, 3> kinds{result->VoxaStatus, result->CustomReporterStatus,
+                                                 result->CustomUserReportsStatus};
   const auto any = [&](MigrationTaskStatus status) {
     return std::find(kinds.begin(), kinds.end(), status) != kinds.end();
   };

@@ -52,9 +52,7 @@ class PromiseBase {
 
   void unhandled_exception() noexcept { error_ = std::current_exception(); }
 
-  bool IsCompleted() const noexcept {
-    return state_.load(std::memory_order_acquire) == kCompleted;
-  }
+  bool IsCompleted() const noexcept { return state_.load(std::memory_order_acquire) == kCompleted; }
 
   // True when the waiter is registered and will be resumed on completion; false when the
   // task has already completed and the waiter should go on at once.

@@ -14,8 +14,10 @@ done
 # One wineserver for the whole Windows run, so that each test program starts quickly.
 prefix="$PWD/build/windows/wineprefix"
 export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
-tools/wine-run.sh "$prefix" cmd /c exit >/dev/null
+mkdir -p "$prefix"
+wineserver -k 2>/dev/null || true
 wineserver -p
+tools/wine-run.sh "$prefix" cmd /c exit >/dev/null
 trap 'WINEPREFIX=$prefix wineserver -k 2>/dev/null || true' EXIT
 
 for preset in native windows; do

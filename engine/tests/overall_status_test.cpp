@@ -41,28 +41,24 @@ TEST_P(OverallStatusTest, DependsOnlyOnWhichValuesOccur) {
 
 INSTANTIATE_TEST_SUITE_P(
     TellingCombinations, OverallStatusTest,
-    testing::Values(Combination{{T::Succeeded, T::Succeeded, T::Succeeded}, S::Succeeded},
-                    Combination{{T::Succeeded, T::NothingToMigrate, T::NothingToMigrate},
-                                S::Succeeded},
-                    Combination{{T::Succeeded, T::Skipped, T::NothingToMigrate}, S::Succeeded},
-                    Combination{{T::Skipped, T::Skipped, T::Succeeded}, S::Succeeded},
-                    Combination{{T::Failed, T::Succeeded, T::Succeeded}, S::PartiallySucceeded},
-                    Combination{{T::Failed, T::NothingToMigrate, T::NothingToMigrate},
-                                S::PartiallySucceeded},
-                    Combination{{T::Failed, T::Failed, T::Skipped}, S::PartiallySucceeded},
-                    Combination{{T::Failed, T::Failed, T::NothingToMigrate},
-                                S::PartiallySucceeded},
-                    Combination{{T::Failed, T::Failed, T::Failed}, S::Failed},
-                    Combination{{T::Skipped, T::Skipped, T::Skipped}, S::Skipped},
-                    Combination{{T::Skipped, T::NothingToMigrate, T::NothingToMigrate},
-                                S::Skipped},
-                    Combination{{T::NothingToMigrate, T::NothingToMigrate, T::NothingToMigrate},
-                                S::NothingToMigrate},
-                    Combination{{T::Failed, T::Succeeded, Out(7)}, S::Failed},
-                    Combination{{T::Failed, T::Succeeded, Out(-1)}, S::Failed},
-                    Combination{{T::Succeeded, T::Succeeded, Out(4)}, S::Failed},
-                    Combination{{T::Skipped, T::NothingToMigrate, Out(-2147483647 - 1)},
-                                S::Failed}));
+    testing::Values(
+        Combination{{T::Succeeded, T::Succeeded, T::Succeeded}, S::Succeeded},
+        Combination{{T::Succeeded, T::NothingToMigrate, T::NothingToMigrate}, S::Succeeded},
+        Combination{{T::Succeeded, T::Skipped, T::NothingToMigrate}, S::Succeeded},
+        Combination{{T::Skipped, T::Skipped, T::Succeeded}, S::Succeeded},
+        Combination{{T::Failed, T::Succeeded, T::Succeeded}, S::PartiallySucceeded},
+        Combination{{T::Failed, T::NothingToMigrate, T::NothingToMigrate}, S::PartiallySucceeded},
+        Combination{{T::Failed, T::Failed, T::Skipped}, S::PartiallySucceeded},
+        Combination{{T::Failed, T::Failed, T::NothingToMigrate}, S::PartiallySucceeded},
+        Combination{{T::Failed, T::Failed, T::Failed}, S::Failed},
+        Combination{{T::Skipped, T::Skipped, T::Skipped}, S::Skipped},
+        Combination{{T::Skipped, T::NothingToMigrate, T::NothingToMigrate}, S::Skipped},
+        Combination{{T::NothingToMigrate, T::NothingToMigrate, T::NothingToMigrate},
+                    S::NothingToMigrate},
+        Combination{{T::Failed, T::Succeeded, Out(7)}, S::Failed},
+        Combination{{T::Failed, T::Succeeded, Out(-1)}, S::Failed},
+        Combination{{T::Succeeded, T::Succeeded, Out(4)}, S::Failed},
+        Combination{{T::Skipped, T::NothingToMigrate, Out(-2147483647 - 1)}, S::Failed}));
 
 TEST(OverallStatus, NewRecordSucceeds) {
   const MigrationResult result;
