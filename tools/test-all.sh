@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
 status=0
-for preset in native windows; do
+for preset in native native-sanitize windows; do
   cmake --preset "$preset"
   cmake --build --preset "$preset"
 done
@@ -20,7 +20,7 @@ wineserver -p
 tools/wine-run.sh "$prefix" cmd /c exit >/dev/null
 trap 'WINEPREFIX=$prefix wineserver -k 2>/dev/null || true' EXIT
 
-for preset in native windows; do
+for preset in native native-sanitize windows; do
   echo "=== Tests of the $preset build"
   ctest --preset "$preset" || status=1
 done
