@@ -3,18 +3,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <memory>
-#include <random>
 #include <string>
+#include <utility>
 
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "platform/file_system_detail.h"
 
 namespace ostrelle::platform {
 
 namespace {
+
+using detail::ThrowAccessDenied;
+using detail::ThrowFileNotFound;
+using detail::ThrowPathNotFound;
+using detail::ThrowSystemError;
 
 // The program writes Windows paths; here both separators mean '/'.
 std::string NativePath(std::string_view path) {
@@ -44,111 +49,109 @@ class UniqueFd {
 };
 
 struct DirCloser {
-  void operator()(DIR* dir) const noexcept { closedir(dir); }
+  void operator()(DIR* dir) const noexcept { ::closedir(dir); }
 };
 
-std::string Quoted(std::string_view text, std::string_view path, std::string_view tail) {
-  std::string message(text);
-  message.append(path).append(tail);
-  return message;
-}
+// Removes the file unless told to keep it.
+class RemovedUnlessKept {
+ public:
+  explicit RemovedUnlessKept(std::string name) : name_(std::move(name)) {}
+  RemovedUnlessKept(const RemovedUnlessKept&) = delete;
+  RemovedUnlessKept& operator=(const RemovedUnlessKept&) = delete;
+  ~RemovedUnlessKept() {
+    if (!kept_) ::unlink(name_.c_str());
+  }
+  const std::string& Name() const noexcept { return name_; }
+  void Keep() noexcept { kept_ = true; }
 
-[[noreturn]] void ThrowNotFoundFile(std::string_view path, int code) {
-  throw SystemError(Quoted("Could not find file '", path, "'."), code);
-}
-[[noreturn]] void ThrowNotFoundPath(std::string_view path, int code) {
-  throw SystemError(Quoted("Could not find a part of the path '", path, "'."), code);
-}
-[[noreturn]] void ThrowDenied(std::string_view path, int code) {
-  throw SystemError(Quoted("Access to the path '", path, "' is denied."), code);
-}
-[[noreturn]] void ThrowSystem(int code) { throw SystemError(SystemMessage(code), code); }
+ private:
+  std::string name_;
+  bool kept_ = false;
+};
 
 bool ParentFolderExists(std::string_view path) {
   const std::optional<std::string> parent = ParentDirectoryOf(path);
   return !parent || parent->empty() || DirectoryExists(*parent);
 }
 
-// Maps a failed open or stat of a file the same way Windows words it.
+// A failed open, create or rename of a file, worded as Windows words it.
 [[noreturn]] void ThrowFileError(std::string_view path, int code) {
   switch (code) {
     case ENOENT:
-      if (ParentFolderExists(path) && !EndsInSeparator(path)) ThrowNotFoundFile(path, code);
-      ThrowNotFoundPath(path, code);
+      if (!EndsInSeparator(path) && ParentFolderExists(path)) ThrowFileNotFound(path, code);
+      ThrowPathNotFound(path, code);
     case ENOTDIR:
-      ThrowNotFoundPath(path, code);
+      ThrowPathNotFound(path, code);
     case EACCES:
     case EPERM:
     case EISDIR:
     case EROFS:
-      ThrowDenied(path, code);
+      ThrowAccessDenied(path, code);
     default:
-      ThrowSystem(code);
+      ThrowSystemError(code);
   }
 }
 
-bool StatIs(std::string_view path, mode_t type) noexcept {
-  if (path.empty()) return false;
-  struct stat info {};
-  if (::stat(NativePath(path).c_str(), &info) != 0) return false;
-  return (info.st_mode & S_IFMT) == type;
+bool StatOf(std::string_view path, struct stat& info) noexcept {
+  return !path.empty() && ::stat(NativePath(path).c_str(), &info) == 0;
 }
 
-// A name beside the target that no other writer picks.
-std::string TemporaryNameFor(const std::string& native_target) {
-  static std::atomic<unsigned> counter{0};
-  thread_local std::mt19937 random{std::random_device{}()};
-  const std::size_t slash = native_target.rfind('/');
-  const std::string folder =
-      slash == std::string::npos ? std::string() : native_target.substr(0, slash + 1);
-  const std::string name =
-      slash == std::string::npos ? native_target : native_target.substr(slash + 1);
-  return folder + "." + name + "." + std::to_string(::getpid()) + "-" +
-         std::to_string(counter.fetch_add(1)) + "-" + std::to_string(random()) + ".tmp";
+// Root is refused by no permission bits, so a target that nobody may write counts as
+// read-only all the same, as it would on Windows.
+bool IsReadOnly(const std::string& native, const struct stat& info) noexcept {
+  return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(native.c_str(), W_OK) != 0;
 }
 
 }  // namespace
 
-bool DirectoryExists(std::string_view path) noexcept { return StatIs(path, S_IFDIR); }
+bool DirectoryExists(std::string_view path) noexcept {
+  struct stat info {};
+  return StatOf(path, info) && S_ISDIR(info.st_mode);
+}
 
 bool FileExists(std::string_view path) noexcept {
-  if (path.empty() || EndsInSeparator(path)) return false;
   struct stat info {};
-  return ::stat(NativePath(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+  return !EndsInSeparator(path) && StatOf(path, info) && !S_ISDIR(info.st_mode);
 }
 
 std::vector<std::string> ListFiles(std::string_view folder) {
-  const std::string native = NativePath(folder);
-  const std::unique_ptr<DIR, DirCloser> dir(::opendir(native.empty() ? "." : native.c_str()));
+  if (folder.empty()) ThrowPathNotFound(folder, ENOENT);
+  const std::unique_ptr<DIR, DirCloser> dir(::opendir(NativePath(folder).c_str()));
   if (!dir) {
     const int code = errno;
-    if (code == ENOENT || code == ENOTDIR) ThrowNotFoundPath(folder, code);
-    if (code == EACCES || code == EPERM) ThrowDenied(folder, code);
-    ThrowSystem(code);
+    if (code == ENOENT || code == ENOTDIR) ThrowPathNotFound(folder, code);
+    if (code == EACCES || code == EPERM) ThrowAccessDenied(folder, code);
+    ThrowSystemError(code);
   }
   const std::string prefix =
-      EndsInSeparator(folder) || folder.empty() ? std::string(folder) : std::string(folder) + "\\";
+      EndsInSeparator(folder) ? std::string(folder) : std::string(folder) + "\\";
   std::vector<std::string> files;
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(dir.get());
     if (entry == nullptr) {
-      if (errno != 0) ThrowSystem(errno);
+      if (errno != 0) ThrowSystemError(errno);
       break;
     }
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    struct stat info {};
-    if (::fstatat(::dirfd(dir.get()), entry->d_name, &info, 0) != 0) continue;
-    if (S_ISDIR(info.st_mode)) continue;
-    files.push_back(prefix + std::string(name));
+    bool is_folder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+      // What a link points to decides, as for a folder given by its path. An entry that
+      // cannot be looked at is not known to be a folder, so it stays in the list; reading it
+      // will tell what is wrong with it.
+      struct stat info {};
+      is_folder =
+          ::fstatat(::dirfd(dir.get()), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+    }
+    if (!is_folder) files.push_back(prefix + std::string(name));
   }
   return files;
 }
 
 void EnsureDirectory(std::string_view path) {
   const std::string native = NativePath(path);
-  if (native.empty()) ThrowNotFoundPath(path, ENOENT);
+  if (native.empty()) ThrowPathNotFound(path, ENOENT);
   // Outermost first: every prefix that ends before a separator, then the whole path.
   for (std::size_t end = 1; end <= native.size(); ++end) {
     if (end != native.size() && native[end] != '/') continue;
@@ -158,38 +161,32 @@ void EnsureDirectory(std::string_view path) {
     const int code = errno;
     struct stat info {};
     if (code == EEXIST && ::stat(prefix.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
-    if (code == EACCES || code == EPERM || code == EROFS) ThrowDenied(path, code);
-    if (code == ENOENT) ThrowNotFoundPath(path, code);
-    ThrowSystem(code);
+    if (code == EACCES || code == EPERM || code == EROFS) ThrowAccessDenied(path, code);
+    if (code == ENOENT) ThrowPathNotFound(path, code);
+    // A file that holds one of the names gives the system's own words for it.
+    ThrowSystemError(code);
   }
 }
 
+// Here a read may complete before the caller waits for it.
 Task<ByteBuffer> ReadWholeFile(std::string path) {
-  const std::string native = NativePath(path);
-  const UniqueFd fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
+  const UniqueFd fd(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) ThrowFileError(path, errno);
   struct stat info {};
-  if (::fstat(fd.Get(), &info) != 0) ThrowSystem(errno);
+  if (::fstat(fd.Get(), &info) != 0) ThrowSystemError(errno);
   // As on Windows, a folder cannot be opened as a file.
-  if (S_ISDIR(info.st_mode)) ThrowDenied(path, EISDIR);
-  const auto size = static_cast<std::size_t>(info.st_size);
-  if (size > kMaxWholeFileSize) {
-    throw SystemError("The file '" + path + "' is too large to be read whole: it holds " +
-                          std::to_string(size) + " bytes, and at most " +
-                          std::to_string(kMaxWholeFileSize) + " can be read.",
-                      EFBIG);
-  }
-  ByteBuffer bytes(size);
+  if (S_ISDIR(info.st_mode)) ThrowAccessDenied(path, EISDIR);
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  if (size > kMaxWholeFileSize) detail::ThrowTooLargeToRead(path, size, EFBIG);
+  ByteBuffer bytes(static_cast<std::size_t>(size));
   std::size_t done = 0;
-  while (done < size) {
-    const ssize_t got = ::read(fd.Get(), bytes.data() + done, size - done);
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(fd.Get(), bytes.data() + done, bytes.size() - done);
     if (got < 0) {
       if (errno == EINTR) continue;
-      ThrowSystem(errno);
+      ThrowSystemError(errno);
     }
-    if (got == 0) {
-      throw SystemError("The file '" + path + "' became shorter while it was read.", EIO);
-    }
+    if (got == 0) detail::ThrowShrankWhileRead(path, EIO);
     done += static_cast<std::size_t>(got);
   }
   co_return bytes;
@@ -199,38 +196,36 @@ Task<void> WriteWholeFile(std::string path, std::span<const std::byte> bytes) {
   const std::string native = NativePath(path);
   struct stat target {};
   const bool target_exists = ::stat(native.c_str(), &target) == 0;
-  if (target_exists) {
-    if (S_ISDIR(target.st_mode)) ThrowDenied(path, EISDIR);
-    // Root is never refused by the kernel; a target without write bits is read-only all the
-    // same.
-    if ((target.st_mode & 0222) == 0 || ::access(native.c_str(), W_OK) != 0) {
-      ThrowDenied(path, EACCES);
-    }
+  if (target_exists && (S_ISDIR(target.st_mode) || IsReadOnly(native, target))) {
+    ThrowAccessDenied(path, EACCES);
   }
 
-  const std::string temporary = TemporaryNameFor(native);
-  UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (fd.Get() < 0) ThrowFileError(path, errno);
-  struct RemoveUnlessKept {
-    const std::string& name;
-    bool keep = false;
-    ~RemoveUnlessKept() {
-      if (!keep) ::unlink(name.c_str());
+  RemovedUnlessKept temporary(NativePath(detail::TemporarySiblingOf(path, ::getpid())));
+  UniqueFd fd(::open(temporary.Name().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (fd.Get() < 0) {
+    const int code = errno;
+    // Nothing was created, so there is nothing to remove.
+    temporary.Keep();
+    ThrowFileError(path, code);
+  }
+  if (target_exists) {
+    // The replacement keeps the target's permissions and, where allowed, its owner.
+    ::fchmod(fd.Get(), target.st_mode & 07777);
+    if (::fchown(fd.Get(), target.st_uid, target.st_gid) != 0) {
+      // Only root may give a file away; anyone else keeps the file as their own.
     }
-  } cleanup{temporary};
-
-  if (target_exists) ::fchmod(fd.Get(), target.st_mode & 07777);
+  }
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd.Get(), bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      ThrowSystem(errno);
+      ThrowSystemError(errno);
     }
     bytes = bytes.subspan(static_cast<std::size_t>(written));
   }
-  if (fd.Close() != 0) ThrowSystem(errno);
-  if (::rename(temporary.c_str(), native.c_str()) != 0) ThrowFileError(path, errno);
-  cleanup.keep = true;
+  if (fd.Close() != 0) ThrowSystemError(errno);
+  if (::rename(temporary.Name().c_str(), native.c_str()) != 0) ThrowFileError(path, errno);
+  temporary.Keep();
   co_return;
 }
 

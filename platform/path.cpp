@@ -6,19 +6,29 @@ namespace ostrelle::platform {
 
 namespace {
 
-bool StartsRooted(std::string_view part) {
-  if (part.empty()) return false;
-  if (IsSeparator(part.front())) return true;
-  const char c = part.front();
-  const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-  return part.size() >= 2 && letter && part[1] == ':';
+bool StartsWithDriveLetter(std::string_view path) {
+  if (path.size() < 2 || path[1] != ':') return false;
+  const char c = path.front();
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// How much of the path is its root: "\", "C:" or "C:\"; 0 when relative.
+bool StartsRooted(std::string_view part) {
+  return (!part.empty() && IsSeparator(part.front())) || StartsWithDriveLetter(part);
+}
+
+// How much of the path is its root: "\", "C:", "C:\" or "\\server\share\"; 0 when it is
+// relative.
 std::size_t RootLength(std::string_view path) {
-  if (!path.empty() && IsSeparator(path.front())) return 1;
-  if (StartsRooted(path)) return path.size() >= 3 && IsSeparator(path[2]) ? 3 : 2;
-  return 0;
+  if (StartsWithDriveLetter(path)) return path.size() >= 3 && IsSeparator(path[2]) ? 3 : 2;
+  if (path.empty() || !IsSeparator(path.front())) return 0;
+  if (path.size() < 2 || !IsSeparator(path[1])) return 1;
+  // A network path: the server and the share name belong to the root.
+  std::size_t end = 2;
+  for (int component = 0; component < 2 && end < path.size(); ++component) {
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    if (end < path.size()) ++end;
+  }
+  return end;
 }
 
 }  // namespace
@@ -55,10 +65,10 @@ std::string FileStemOf(std::string_view path) {
 
 std::optional<std::string> ParentDirectoryOf(std::string_view path) {
   const std::size_t root = RootLength(path);
-  if (path.empty() || path.size() <= root) return std::nullopt;
+  if (path.size() <= root) return std::nullopt;
   std::size_t end = path.find_last_of("\\/");
   if (end == std::string_view::npos || end < root) return std::string(path.substr(0, root));
-  // "a\\b" has the parent "a": separators before the last component go with it.
+  // The parent of "a\\b" is "a": separators before the last component go with it.
   while (end > root && IsSeparator(path[end - 1])) --end;
   return std::string(path.substr(0, std::max(end, root)));
 }

@@ -1,0 +1,73 @@
+#include "platform/file_system_detail.h"
+
+#include <atomic>
+#include <random>
+
+#include "platform/error.h"
+#include "platform/file_system.h"
+
+namespace ostrelle::platform::detail {
+
+namespace {
+
+[[noreturn]] void ThrowAbout(std::string_view before, std::string_view path, std::string_view after,
+                             long code) {
+  std::string message(before);
+  message.append(path).append(after);
+  throw SystemError(message, code);
+}
+
+std::string Hex(std::uint64_t value) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  do {
+    text.insert(text.begin(), kDigits[value & 0xf]);
+    value >>= 4;
+  } while (value != 0);
+  return text;
+}
+
+}  // namespace
+
+void ThrowFileNotFound(std::string_view path, long code) {
+  ThrowAbout("Could not find file '", path, "'.", code);
+}
+void ThrowPathNotFound(std::string_view path, long code) {
+  ThrowAbout("Could not find a part of the path '", path, "'.", code);
+}
+void ThrowAccessDenied(std::string_view path, long code) {
+  ThrowAbout("Access to the path '", path, "' is denied.", code);
+}
+void ThrowInUse(std::string_view path, long code) {
+  ThrowAbout("The process cannot access the file '", path,
+             "' because it is being used by another process.", code);
+}
+void ThrowSystemError(long code) { throw SystemError(SystemMessage(code), code); }
+
+void ThrowTooLargeToRead(std::string_view path, std::uint64_t size, long code) {
+  ThrowAbout("The file '", path,
+             "' is too large to be read whole: it holds " + std::to_string(size) +
+                 " bytes, and at most " + std::to_string(kMaxWholeFileSize) + " can be read.",
+             code);
+}
+void ThrowShrankWhileRead(std::string_view path, long code) {
+  ThrowAbout("The file '", path, "' became shorter while it was read.", code);
+}
+
+std::string TemporarySiblingOf(std::string_view target, unsigned long process_id) {
+  static std::atomic<std::uint64_t> counter{0};
+  // The folder part exactly as given, so that "C:name" stays in C:'s current folder.
+  std::size_t folder_end = target.find_last_of("\\/");
+  if (folder_end != std::string_view::npos) {
+    ++folder_end;
+  } else {
+    folder_end = target.size() >= 2 && target[1] == ':' ? 2 : 0;
+  }
+  std::random_device random;
+  const std::uint64_t salt = (std::uint64_t{random()} << 32) | random();
+  // Not derived from the target's name, which may already be as long as a name can be.
+  return std::string(target.substr(0, folder_end)) + "~ostrelle-" + Hex(process_id) + "-" +
+         Hex(counter.fetch_add(1)) + "-" + Hex(salt) + ".tmp";
+}
+
+}  // namespace ostrelle::platform::detail

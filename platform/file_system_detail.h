@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// What the two halves of the file-system layer share: the wording of their failures and the
+// name of the file a write goes to first. Not for callers outside platform/.
+namespace ostrelle::platform::detail {
+
+// Each raises a SystemError with the text users see, {0} being the path as passed in, and
+// the system's own error code.
+[[noreturn]] void ThrowFileNotFound(std::string_view path, long code);
+[[noreturn]] void ThrowPathNotFound(std::string_view path, long code);
+[[noreturn]] void ThrowAccessDenied(std::string_view path, long code);
+[[noreturn]] void ThrowInUse(std::string_view path, long code);
+[[noreturn]] void ThrowSystemError(long code);
+[[noreturn]] void ThrowTooLargeToRead(std::string_view path, std::uint64_t size, long code);
+[[noreturn]] void ThrowShrankWhileRead(std::string_view path, long code);
+
+// A new name in the same folder as target (so that it can replace the target in one step),
+// which no other write of this or another process picks at the same time.
+std::string TemporarySiblingOf(std::string_view target, unsigned long process_id);
+
+}  // namespace ostrelle::platform::detail
