@@ -1,0 +1,113 @@
+#include "cli/program.h"
+
+#include <utility>
+
+#include "cli/execution_environment.h"
+#include "cli/help_text.h"
+#include "cli/yes_no_question.h"
+#include "engine/migration_helper.h"
+#include "platform/administrator.h"
+#include "platform/cancellation.h"
+#include "platform/console.h"
+#include "platform/console_interrupt.h"
+#include "platform/console_screen.h"
+
+namespace ostrelle::cli {
+
+namespace {
+
+using platform::OperatingSystem;
+using platform::WriteLine;
+
+constexpr std::string_view kCancelledLine = "Migration cancelled.";
+constexpr std::string_view kRightsLine =
+    "This tool requires administrator privileges to run. Please restart the tool as "
+    "administrator.";
+constexpr std::string_view kPlatformLine = "This tool is only supported on Windows.";
+constexpr std::string_view kNothingFoundQuestion =
+    "Nothing was found that we can migrate. Continue anyway? (y/n):";
+
+constexpr std::int32_t kInsufficientPermissions = 5;
+constexpr std::int32_t kUnsupportedOperatingSystem = 6;
+constexpr std::int32_t kNotConfirmed = 3;
+
+}  // namespace
+
+Task<std::int32_t> Program::Main(std::vector<std::string> args) {
+  const ParsedCommandLine parsed = ParseCommandLine(args);
+  if (parsed.Failure) {
+    WriteLine(kHelpHintLine);
+    throw UnexpectedValueError(*parsed.Failure);
+  }
+  if (parsed.HelpRequested) {
+    platform::Write(HelpText(LineWidthFrom(platform::ConsoleScreenWidth())));
+    co_return 0;
+  }
+  std::stop_source cancellation;
+  // Registered for exactly as long as the run below: its frame ends when the run has
+  // completed, with or without an error.
+  const platform::ConsoleInterruptHandler interrupt(cancellation);
+  co_return co_await OnExecuteAsync(parsed.SkipVoxa, parsed.SkipCustomReporter,
+                                    parsed.SkipUserReports, cancellation.get_token());
+}
+
+Task<std::int32_t> Program::OnExecuteAsync(SwitchRecord skipVoxaOption,
+                                           SwitchRecord skipCustomReporterOption,
+                                           SwitchRecord skipUserReportsOption,
+                                           std::stop_token token) {
+  if (token.stop_requested()) {
+    WriteLine(kCancelledLine);
+    co_return 0;
+  }
+  try {
+    const ExecutionEnvironment environment = CurrentExecutionEnvironment();
+    const auto& runs_on = environment.IsOperatingSystem;
+
+    // The rights are checked before the platform, and a refusal for want of rights waits
+    // until the platform has had its say.
+    bool refused = false;
+    if (runs_on(OperatingSystem::Windows) && !environment.IsRunningAsAdmin()) {
+      WriteLine(kRightsLine);
+      refused = true;
+    }
+    if (runs_on(OperatingSystem::Linux) || runs_on(OperatingSystem::MacOS)) {
+      WriteLine(kPlatformLine);
+      co_return kUnsupportedOperatingSystem;
+    }
+    if (refused) co_return kInsufficientPermissions;
+
+    if (!MigrationHelper::NeedsMigration() &&
+        !AskYesNo(kNothingFoundQuestion, environment.Console)) {
+      co_return kNotConfirmed;
+    }
+
+    const MigrationResult result = co_await MigrationHelper::MigrateAsync(
+        skipVoxaOption.WasGiven(), skipCustomReporterOption.WasGiven(),
+        skipUserReportsOption.WasGiven());
+    WriteLine(result.ToString());
+    co_return ExitCodeOf(result.Status);
+  } catch (const platform::OperationCanceledError&) {
+    WriteLine(kCancelledLine);
+    co_return 0;
+  }
+}
+
+bool Program::IsRunningAsAdmin() { return platform::IsRunningAsAdministrator(); }
+
+std::int32_t Program::ExitCodeOf(MigrationStatus status) noexcept {
+  switch (status) {
+    case MigrationStatus::Succeeded:
+      return 0;
+    case MigrationStatus::Failed:
+      return 1;
+    case MigrationStatus::PartiallySucceeded:
+      return 2;
+    case MigrationStatus::NothingToMigrate:
+      return 3;
+    case MigrationStatus::Skipped:
+      return 4;
+  }
+  return 1;
+}
+
+}  // namespace ostrelle::cli

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "cli/execution_environment.h"
+#include "cli/program.h"
+#include "cli/tests/machine_fixture.h"
+#include "platform/cancellation.h"
+#include "platform/console.h"
+#include "platform/error.h"
+
+namespace ostrelle::cli {
+namespace {
+
+using platform::OperatingSystem;
+
+constexpr std::string_view kQuestion =
+    "Nothing was found that we can migrate. Continue anyway? (y/n): [y/N] ";
+constexpr std::string_view kRightsLine =
+    "This tool requires administrator privileges to run. Please restart the tool as "
+    "administrator.\r\n";
+constexpr std::string_view kPlatformLine = "This tool is only supported on Windows.\r\n";
+constexpr std::string_view kCancelledLine = "Migration cancelled.\r\n";
+
+// The machine as the handler sees it, with a log of what it was asked.
+struct FakeMachine {
+  std::vector<OperatingSystem> systems = {OperatingSystem::Windows};
+  bool admin = true;
+  std::deque<std::optional<std::string>> answers;
+  std::function<void()> on_admin_check = [] {};
+  std::function<void()> on_read = [] {};
+  std::vector<std::string> asked;
+
+  ExecutionEnvironment Environment() {
+    return {.IsOperatingSystem =
+                [this](OperatingSystem system) {
+                  asked.push_back("system " + std::to_string(static_cast<int>(system)));
+                  return std::find(systems.begin(), systems.end(), system) != systems.end();
+                },
+            .IsRunningAsAdmin =
+                [this] {
+                  asked.push_back("admin");
+                  on_admin_check();
+                  return admin;
+                },
+            .Console = {.ReadLine =
+                            [this] {
+                              asked.push_back("read");
+                              on_read();
+                              std::optional<std::string> answer = answers.front();
+                              answers.pop_front();
+                              return answer;
+                            },
+                        .IsCursorVisible = [] { return true; },
+                        .SetCursorVisible = [](bool) {}}};
+  }
+};
+
+// How often each skip switch was given.
+struct Switches {
+  int voxa = 0;
+  int custom_reporter = 0;
+  int user_reports = 0;
+};
+
+class ExecuteHandlerTest : public MachineFixture {
+ protected:
+  static SwitchRecord Given(int times, const char* name) {
+    return SwitchRecord{std::vector<std::string>(static_cast<std::size_t>(times), name)};
+  }
+
+  std::int32_t Run(Switches switches = {}, std::stop_token token = {}) {
+    const ScopedExecutionEnvironment environment(machine_.Environment());
+    platform::OutputCapture capture;
+    // What was written counts also when the run ends with an error.
+    struct Keep {
+      ExecuteHandlerTest& test;
+      platform::OutputCapture& capture;
+      ~Keep() {
+        test.output_ = capture.Output();
+        test.error_ = capture.Error();
+      }
+    } keep{*this, capture};
+    return SyncWait(
+        Program::OnExecuteAsync(Given(switches.voxa, "--skip-voxa"),
+                                Given(switches.custom_reporter, "--skip-custom-reporter"),
+                                Given(switches.user_reports, "--skip-user-reports"), token));
+  }
+
+  FakeMachine machine_;
+  std::string output_;
+  std::string error_;
+};
+
+TEST_F(ExecuteHandlerTest, ACancelledRunEndsAtOnce) {
+  std::stop_source source;
+  source.request_stop();
+  EXPECT_EQ(Run({}, source.get_token()), 0);
+  EXPECT_EQ(output_, kCancelledLine);
+  EXPECT_TRUE(machine_.asked.empty());
+}
+
+TEST_F(ExecuteHandlerTest, WindowsWithoutTheRightsIsRefused) {
+  machine_.admin = false;
+  PutAllKinds();
+  EXPECT_EQ(Run(), 5);
+  EXPECT_EQ(output_, kRightsLine);
+  EXPECT_EQ(machine_.asked,
+            (std::vector<std::string>{"system 0", "admin", "system 1", "system 2"}));
+}
+
+TEST_F(ExecuteHandlerTest, LinuxAndMacOSAreRefusedWithoutARightsCheck) {
+  for (const OperatingSystem system : {OperatingSystem::Linux, OperatingSystem::MacOS}) {
+    machine_.systems = {system};
+    machine_.asked.clear();
+    EXPECT_EQ(Run(), 6);
+    EXPECT_EQ(output_, kPlatformLine);
+    EXPECT_EQ(std::count(machine_.asked.begin(), machine_.asked.end(), "admin"), 0);
+  }
+}
+
+TEST_F(ExecuteHandlerTest, RightsAndPlatformBothFailingEndWithThePlatform) {
+  machine_.systems = {OperatingSystem::Windows, OperatingSystem::Linux};
+  machine_.admin = false;
+  EXPECT_EQ(Run(), 6);
+  EXPECT_EQ(output_, std::string(kRightsLine) + std::string(kPlatformLine));
+}
+
+TEST_F(ExecuteHandlerTest, AnotherSystemIsNeitherCheckedNorRefused) {
+  machine_.systems = {OperatingSystem::Other};
+  machine_.answers = {"n"};
+  EXPECT_EQ(Run(), 3);
+  EXPECT_EQ(output_, kQuestion);
+  EXPECT_EQ(std::count(machine_.asked.begin(), machine_.asked.end(), "admin"), 0);
+}
+
+TEST_F(ExecuteHandlerTest, NothingFoundAndNotConfirmedEndsBeforeTheMigration) {
+  for (const std::optional<std::string>& answer :
+       {std::optional<std::string>("n"), std::optional<std::string>(" No "),
+        std::optional<std::string>("NO"), std::optional<std::string>(""),
+        std::optional<std::string>()}) {
+    machine_.answers = {answer};
+    EXPECT_EQ(Run(), 3);
+    EXPECT_EQ(output_, kQuestion);
+  }
+}
+
+TEST_F(ExecuteHandlerTest, NothingFoundAndConfirmedRunsTheMigration) {
+  machine_.answers = {" Yes "};
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(output_, std::string(kQuestion) +
+                         "Checking for migration requirements...\r\n"
+                         "Migration succeeded\r\n"
+                         "\r\n");
+}
+
+TEST_F(ExecuteHandlerTest, AnInvalidAnswerIsAskedAgain) {
+  machine_.answers = {"Maybe", "n"};
+  EXPECT_EQ(Run(), 3);
+  EXPECT_EQ(output_, std::string(kQuestion) +
+                         "Invalid response 'maybe'. Please answer 'y' or 'n' or CTRL+C to "
+                         "exit.\r\n" +
+                         std::string(kQuestion));
+}
+
+TEST_F(ExecuteHandlerTest, FoundMaterialIsMigratedWithoutAQuestion) {
+  Put(MigrationHelper::OldVoxaTemplates(), "<templates/>");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(std::count(machine_.asked.begin(), machine_.asked.end(), "read"), 0);
+  EXPECT_TRUE(output_.starts_with("Checking for migration requirements...\r\n")) << output_;
+  // The summary, and an empty line after it.
+  EXPECT_TRUE(output_.ends_with("\r\nMigration succeeded\r\nVOXA Migration succeeded\r\n\r\n"))
+      << output_;
+  EXPECT_EQ(testing_support::ReadFileBytes(Disk(MigrationHelper::NewVoxaTemplates())),
+            "<templates/>");
+}
+
+TEST_F(ExecuteHandlerTest, EverythingSkippedEndsWith4) {
+  PutAllKinds();
+  // Twice is the same as once.
+  EXPECT_EQ(Run({.voxa = 2, .custom_reporter = 1, .user_reports = 2}), 4);
+  EXPECT_TRUE(
+      output_.starts_with("Checking for migration requirements...\r\n"
+                          "Old VOXA templates were found but we are skipping...\r\n"
+                          "Old Custom Reporter templates were found but we are "
+                          "skipping...\r\n"
+                          "Old Custom User Reports were found but we are skipping...\r\n"
+                          "Migration skipped\r\n"
+                          "VOXA Migration skipped\r\n"
+                          "Custom Reporter Migration skipped\r\n"
+                          "Custom User Reports Migration skipped\r\n"
+                          "\r\n"))
+      << output_;
+  EXPECT_FALSE(std::filesystem::exists(Disk(MigrationHelper::NewBaseDirectory())));
+}
+
+// A version 5 file cannot be replaced while a folder stands in its place.
+TEST_F(ExecuteHandlerTest, AllKindsFailedEndsWith1) {
+  PutAllKinds();
+  Put(platform::JoinPath(MigrationHelper::NewVoxaTemplates(), "blocker"));
+  Put(platform::JoinPath(MigrationHelper::NewCustomReporterTemplatesDirectory(), "a.rpt", "x"));
+  Put(platform::JoinPath(MigrationHelper::NewCustomUserReportsDirectory(), "b.rpt", "x"));
+  EXPECT_EQ(Run(), 1);
+  EXPECT_NE(output_.find("Failed to migrate VOXA templates\r\n"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("\r\nMigration failed\r\nVOXA Migration failed\r\n"), std::string::npos)
+      << output_;
+  EXPECT_TRUE(output_.ends_with("\r\n\r\n"));
+}
+
+TEST_F(ExecuteHandlerTest, OneFailedKindOfTwoEndsWith2) {
+  Put(MigrationHelper::OldVoxaTemplates(), "<templates/>");
+  Put(platform::JoinPath(MigrationHelper::NewVoxaTemplates(), "blocker"));
+  Put(platform::JoinPath(MigrationHelper::OldCustomUserReportsDirectory(), "b.rpt"));
+  EXPECT_EQ(Run(), 2);
+  EXPECT_NE(output_.find("\r\nMigration partially succeeded\r\nVOXA Migration failed\r\n"),
+            std::string::npos)
+      << output_;
+  EXPECT_TRUE(output_.ends_with("Custom User Reports Migration succeeded\r\n\r\n")) << output_;
+}
+
+TEST_F(ExecuteHandlerTest, ACancellationErrorDuringTheRunEndsWith0) {
+  machine_.on_admin_check = [] { throw platform::OperationCanceledError(); };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(output_, kCancelledLine);
+
+  machine_.on_admin_check = [] {};
+  machine_.on_read = [] { throw platform::OperationCanceledError(); };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(output_, std::string(kQuestion) + std::string(kCancelledLine));
+}
+
+TEST_F(ExecuteHandlerTest, OtherErrorsPassUnchanged) {
+  machine_.on_admin_check = [] { throw platform::SystemError("The token is gone.", 1234); };
+  try {
+    Run();
+    FAIL() << "no error";
+  } catch (const platform::SystemError& error) {
+    EXPECT_STREQ(error.what(), "The token is gone.");
+    EXPECT_EQ(error.Code(), 1234);
+  }
+  EXPECT_EQ(output_, "");
+}
+
+TEST(ExitCode, FollowsTheOverallStatus) {
+  EXPECT_EQ(Program::ExitCodeOf(MigrationStatus::Succeeded), 0);
+  EXPECT_EQ(Program::ExitCodeOf(MigrationStatus::Failed), 1);
+  EXPECT_EQ(Program::ExitCodeOf(MigrationStatus::PartiallySucceeded), 2);
+  EXPECT_EQ(Program::ExitCodeOf(MigrationStatus::NothingToMigrate), 3);
+  EXPECT_EQ(Program::ExitCodeOf(MigrationStatus::Skipped), 4);
+}
+
+}  // namespace
+}  // namespace ostrelle::cli

@@ -1,0 +1,51 @@
+#include "cli/yes_no_question.h"
+
+#include "cli/invariant_case.h"
+#include "platform/console.h"
+
+namespace ostrelle::cli {
+
+namespace {
+
+// Shows the cursor while the answer is typed and puts back what was there before.
+std::optional<std::string> ReadAnswerLine(const ConsoleInput& console) {
+  const bool was_visible = console.IsCursorVisible();
+  console.SetCursorVisible(true);
+  struct Restore {
+    const ConsoleInput& console;
+    bool visible;
+    ~Restore() { console.SetCursorVisible(visible); }
+  } restore{console, was_visible};
+  return console.ReadLine();
+}
+
+}  // namespace
+
+Answer InterpretAnswer(std::optional<std::string_view> line) {
+  if (!line) return {AnswerKind::No, {}};
+  std::string text(TrimWhiteSpace(ToLowerInvariant(*line)));
+  if (text.empty() || text == "n" || text == "no") return {AnswerKind::No, std::move(text)};
+  if (text == "y" || text == "yes") return {AnswerKind::Yes, std::move(text)};
+  return {AnswerKind::Invalid, std::move(text)};
+}
+
+std::string InvalidResponseLine(std::string_view answer) {
+  std::string line = "Invalid response '";
+  line.append(answer).append("'. Please answer 'y' or 'n' or CTRL+C to exit.");
+  return line;
+}
+
+bool AskYesNo(std::string_view question, const ConsoleInput& console) {
+  std::string prompt(question);
+  prompt.append(" [y/N] ");
+  for (;;) {
+    platform::Write(prompt);
+    const std::optional<std::string> line = ReadAnswerLine(console);
+    const Answer answer =
+        InterpretAnswer(line ? std::optional<std::string_view>(*line) : std::nullopt);
+    if (answer.Kind != AnswerKind::Invalid) return answer.Kind == AnswerKind::Yes;
+    platform::WriteLine(InvalidResponseLine(answer.Text));
+  }
+}
+
+}  // namespace ostrelle::cli
