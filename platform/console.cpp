@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
 
 namespace ostrelle::platform {
 
@@ -17,11 +18,14 @@ void WriteWithLineEnd(int stream, std::string_view text) {
 }
 }  // namespace
 
-OutputCapture::OutputCapture() { active_capture.store(this); }
+OutputCapture::OutputCapture(WriteObserver observer) : observer_(std::move(observer)) {
+  active_capture.store(this);
+}
 OutputCapture::~OutputCapture() { active_capture.store(nullptr); }
 
 void WriteStream(int stream, std::string_view bytes) {
   if (OutputCapture* capture = active_capture.load()) {
+    if (capture->observer_) capture->observer_(stream, bytes);
     (stream == 2 ? capture->error_ : capture->output_).append(bytes);
     return;
   }

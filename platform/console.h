@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +22,12 @@ std::optional<std::string> ReadLine();
 // the console, so tests can check what the program writes byte for byte.
 class OutputCapture {
  public:
-  OutputCapture();
+  // Sees every write, with its stream (1 or 2) and bytes, before they are kept. What it
+  // raises comes out of the write instead, as from a console that fails, and the bytes are
+  // not kept. Lets a test act at an exact point of a run: at the moment one given line is written.
+  using WriteObserver = std::function<void(int stream, std::string_view bytes)>;
+
+  explicit OutputCapture(WriteObserver observer = {});
   ~OutputCapture();
   OutputCapture(const OutputCapture&) = delete;
   OutputCapture& operator=(const OutputCapture&) = delete;
@@ -31,6 +37,7 @@ class OutputCapture {
 
  private:
   friend void WriteStream(int, std::string_view);
+  WriteObserver observer_;
   std::string output_;
   std::string error_;
 };

@@ -1,0 +1,196 @@
+#include "engine/tests/migration_tree.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/migration_helper.h"
+#include "platform/console.h"
+#include "platform/error.h"
+#include "platform/file_system.h"
+
+namespace ostrelle::testing_support {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+void RemoveTree(const fs::path& root) {
+  std::error_code ignored;
+  // Read-only files would stop the removal on Windows.
+  for (auto it = fs::recursive_directory_iterator(root, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
+  fs::remove_all(root, ignored);
+}
+
+std::map<std::string, std::string> TreeBelow(const std::string& base, std::string_view shown) {
+  std::map<std::string, std::string> files;
+  const fs::path root = MigrationTree::Disk(base);
+  if (!fs::exists(root)) return files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_directory()) continue;
+    std::string relative = TextOf(entry.path().lexically_relative(root));
+    std::replace(relative.begin(), relative.end(), '/', '\\');
+    files[std::string(shown) + "\\" + relative] = ReadFileBytes(entry.path());
+  }
+  return files;
+}
+
+}  // namespace
+
+void MigrationTree::SetUp() {
+  here_.emplace(scratch_.Path());
+  RemoveVendorFolders();
+}
+
+void MigrationTree::TearDown() {
+  holds_.clear();
+  RemoveVendorFolders();
+  here_.reset();
+}
+
+void MigrationTree::RemoveVendorFolders() {
+  RemoveTree(Disk(platform::ParentDirectoryOf(MigrationHelper::OldBaseDirectory()).value()));
+  RemoveTree(Disk(platform::ParentDirectoryOf(MigrationHelper::NewBaseDirectory()).value()));
+}
+
+std::string MigrationTree::Expand(std::string_view text, std::string_view unreadable) {
+  std::string expanded(text);
+  ReplaceAll(expanded, "{old}", MigrationHelper::OldBaseDirectory());
+  ReplaceAll(expanded, "{new}", MigrationHelper::NewBaseDirectory());
+  ReplaceAll(expanded, "{unreadable}", unreadable);
+  return expanded;
+}
+
+fs::path MigrationTree::Disk(std::string_view program_path) {
+  // Both systems take a slash; only Windows takes a backslash.
+  std::string path = Expand(program_path);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return PathOf(path);
+}
+
+void MigrationTree::Put(std::string_view path, std::string_view bytes) {
+  WriteFileBytes(Disk(path), bytes);
+}
+
+void MigrationTree::MakeFolder(std::string_view path) { fs::create_directories(Disk(path)); }
+
+void MigrationTree::MakeReadOnly(std::string_view path) {
+  fs::permissions(Disk(path),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+}
+
+void MigrationTree::MarkHidden(std::string_view path) { MarkHiddenAndSystem(Disk(path)); }
+
+void MigrationTree::Remove(std::string_view path) { fs::remove_all(Disk(path)); }
+
+std::map<std::string, std::string> MigrationTree::NewTree() {
+  return TreeBelow(MigrationHelper::NewBaseDirectory(), "{new}");
+}
+
+std::map<std::string, std::string> MigrationTree::OldTree() {
+  return TreeBelow(MigrationHelper::OldBaseDirectory(), "{old}");
+}
+
+std::vector<std::string> MigrationTree::ListedNames(std::string_view folder) {
+  std::vector<std::string> names;
+  for (const std::string& path : platform::ListFiles(Expand(folder))) {
+    names.push_back(platform::FileNameOf(path));
+  }
+  return names;
+}
+
+void MigrationTree::MakeUnreadable(const std::string& path) {
+  const std::string program_path = Expand(path);
+  if (ExclusiveHold::Supported()) {
+    holds_.push_back(std::make_unique<ExclusiveHold>(Disk(program_path)));
+    unreadable_message_ = "The process cannot access the file '" + program_path +
+                          "' because it is being used by another process.";
+    return;
+  }
+  fs::remove(Disk(program_path));
+  fs::create_directory(Disk(program_path));
+  unreadable_message_ = "Access to the path '" + program_path + "' is denied.";
+}
+
+RunOutcome MigrationTree::Run(bool skip_voxa, bool skip_custom_reporter, bool skip_user_reports,
+                              const std::vector<LineAction>& actions) {
+  std::optional<MigrationResult> record;
+  RunOutcome outcome = Observe(actions, [&] {
+    record =
+        SyncWait(MigrationHelper::MigrateAsync(skip_voxa, skip_custom_reporter, skip_user_reports));
+  });
+  outcome.record = std::move(record);
+  return outcome;
+}
+
+RunOutcome MigrationTree::Observe(const std::vector<LineAction>& actions,
+                                  const std::function<void()>& body) {
+  std::vector<bool> done(actions.size(), false);
+  platform::OutputCapture capture([&](int stream, std::string_view bytes) {
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+      if (done[i] || stream != 1) continue;
+      if (bytes != Expand(actions[i].line, unreadable_message_) + "\r\n") continue;
+      done[i] = true;
+      actions[i].act(*this, actions[i].path);
+    }
+  });
+  RunOutcome outcome;
+  try {
+    body();
+  } catch (...) {
+    outcome.escaped = std::current_exception();
+  }
+  for (std::size_t i = 0; i < actions.size(); ++i) {
+    EXPECT_TRUE(done[i]) << "no line \"" << actions[i].line << "\" to act on";
+  }
+  outcome.output = capture.Output();
+  outcome.error_output = capture.Error();
+  outcome.lines = LinesOf(outcome.output);
+  return outcome;
+}
+
+void MigrationTree::ActRemove(MigrationTree&, const std::string& path) { Remove(path); }
+
+void MigrationTree::ActRemoveFilesIn(MigrationTree&, const std::string& folder) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(Disk(folder))) {
+    if (!entry.is_directory()) fs::remove(entry.path());
+  }
+}
+
+void MigrationTree::ActMakeUnreadable(MigrationTree& tree, const std::string& path) {
+  tree.MakeUnreadable(path);
+}
+
+void MigrationTree::ActFailConsole(MigrationTree&, const std::string&) {
+  throw platform::SystemError(std::string(kConsoleFailure), 21);
+}
+
+std::vector<std::string> LinesOf(std::string_view output) {
+  std::vector<std::string> lines;
+  while (!output.empty()) {
+    const std::size_t end = output.find("\r\n");
+    if (end == std::string_view::npos) {
+      ADD_FAILURE() << "unfinished last line: " << output;
+      break;
+    }
+    const std::string_view line = output.substr(0, end);
+    if (line.find_first_of("\r\n") != std::string_view::npos) {
+      ADD_FAILURE() << "stray line end in: " << line;
+    }
+    lines.emplace_back(line);
+    output.remove_prefix(end + 2);
+  }
+  return lines;
+}
+
+}  // namespace ostrelle::testing_support
