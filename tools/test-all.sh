@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
 status=0
-for preset in native native-sanitize windows; do
+for preset in native native-sanitize windows fuzz; do
   cmake --preset "$preset"
   cmake --build --preset "$preset"
 done
@@ -24,4 +24,8 @@ for preset in native native-sanitize windows; do
   echo "=== Tests of the $preset build"
   ctest --preset "$preset" || status=1
 done
+
+# Last, each fuzz target for a bounded time (about 20 s each).
+echo "=== Fuzzing"
+fuzz/run.sh build/fuzz 20 || status=1
 exit $status
