@@ -38,12 +38,15 @@ void EnsureDirectory(std::string_view path);
 
 // The whole content. Others may read the file meanwhile, but not write it. Fails when the
 // file is missing, a folder, denied, in use, larger than kMaxWholeFileSize or shrinks.
+// On Windows reads and writes are overlapped I/O that the system completes on a thread of
+// its pool, where the awaiting coroutine then goes on; elsewhere they may complete at once.
 Task<ByteBuffer> ReadWholeFile(std::string path);
 
 // Puts exactly these bytes at path. They go to a new file in the same folder first, which
 // then replaces the target in one step, so the target holds either its old bytes or all the
-// new ones, never a part, and a failed write leaves no other file behind. The bytes must
-// stay alive until the task completes.
+// new ones, never a part, and a failed write leaves no other file behind. A replaced file
+// keeps its attributes (on Windows also its security); a read-only one fails as denied and
+// stays as it was. The bytes must stay alive until the task completes.
 Task<void> WriteWholeFile(std::string path, std::span<const std::byte> bytes);
 
 // Parts joined by a backslash, none after a part that ends in a separator; empty parts are

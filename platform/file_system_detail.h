@@ -8,6 +8,10 @@
 // name of the file a write goes to first. Not for callers outside platform/.
 namespace ostrelle::platform::detail {
 
+inline bool EndsInSeparator(std::string_view path) noexcept {
+  return !path.empty() && (path.back() == '\\' || path.back() == '/');
+}
+
 // Each raises a SystemError with the text users see, {0} being the path as passed in, and
 // the system's own error code.
 [[noreturn]] void ThrowFileNotFound(std::string_view path, long code);

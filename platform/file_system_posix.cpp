@@ -16,6 +16,7 @@ namespace ostrelle::platform {
 
 namespace {
 
+using detail::EndsInSeparator;
 using detail::ThrowAccessDenied;
 using detail::ThrowFileNotFound;
 using detail::ThrowPathNotFound;
@@ -29,8 +30,6 @@ std::string NativePath(std::string_view path) {
   }
   return native;
 }
-
-bool EndsInSeparator(std::string_view path) { return !path.empty() && IsSeparator(path.back()); }
 
 class UniqueFd {
  public:

@@ -286,6 +286,30 @@ TEST_F(FileSystemTest, ReadsAndWritesCompleteOnTheSystemsThreads) {
   EXPECT_EQ(Content(path), "new bytes");
 }
 
+// Copies one file after another, each read whole and then written whole, the way a
+// migration does: every step goes on wherever the one before it completed.
+Task<void> CopyOneByOne(std::vector<std::string> sources, std::string target_folder) {
+  for (const std::string& source : sources) {
+    const ByteBuffer bytes = co_await ReadWholeFile(source);
+    co_await WriteWholeFile(JoinPath(target_folder, FileNameOf(source)), bytes);
+  }
+}
+
+TEST_F(FileSystemTest, AChainOfReadsAndWritesRunsToItsEnd) {
+  std::vector<std::string> sources;
+  for (int i = 0; i < 200; ++i) {
+    sources.push_back(At("from", "report" + std::to_string(i) + ".rpt"));
+    Put(sources.back(),
+        std::string(static_cast<std::size_t>(i) * 37, static_cast<char>('a' + i % 26)));
+  }
+  fs::create_directories(Disk(At("to")));
+  SyncWait(CopyOneByOne(sources, At("to")));
+  EXPECT_EQ(NamesIn(At("to")), NamesIn(At("from")));
+  for (const std::string& source : sources) {
+    ASSERT_EQ(Content(JoinPath(At("to"), FileNameOf(source))), Content(source)) << source;
+  }
+}
+
 TEST_F(FileSystemTest, WriteWholeFileCreatesOrReplacesTheWholeFile) {
   const std::string path = At(kOtchyot);
   SyncWait(WriteWholeFile(path, BytesOf("first, longer content\r\n")));
