@@ -53,6 +53,7 @@ Task<std::exception_ptr> GuardedWrite(std::string progress, ProgressLine where, 
 MigrationTaskStatus RecordFailure(std::exception_ptr& field, const std::exception_ptr& error,
                                   std::string_view prefix);
 
+// The templates file kind's presence test, made by the run and again by the kind itself.
 bool OldVoxaTemplatesExist();
 
 }  // namespace ostrelle::migration_steps
