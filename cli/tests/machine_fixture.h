@@ -19,7 +19,7 @@ namespace ostrelle::cli {
 // the Wine prefix's program files folders under Wine (such test programs run one at a
 // time), and in a scratch folder made current natively. Each test starts and ends without
 // the vendors' folders.
-class MachineFixture : public testing::Test {
+class MachineFixture : public ::testing::Test {
  protected:
   void SetUp() override { RemoveVendorFolders(); }
   void TearDown() override { RemoveVendorFolders(); }
