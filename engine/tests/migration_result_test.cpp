@@ -18,6 +18,8 @@ struct SummaryCase {
   std::string expected;
 };
 
+void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
+
 MigrationResult With(auto change) {
   MigrationResult result;
   change(result);

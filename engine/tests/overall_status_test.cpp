@@ -16,6 +16,10 @@ struct Combination {
   S expected;
 };
 
+void PrintTo(const Combination& c, std::ostream* os) {
+  for (const T kind : c.kinds) *os << static_cast<int>(kind) << ' ';
+}
+
 T Out(int value) { return static_cast<T>(value); }
 
 class OverallStatusTest : public testing::TestWithParam<Combination> {};
