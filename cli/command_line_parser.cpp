@@ -49,8 +49,8 @@ Outcome ReadLongOption(const std::string& argument, ParsedCommandLine& parsed) {
 
 Outcome ReadShortCluster(const std::string& argument, ParsedCommandLine& parsed) {
   const OptionText option = CutAtValue(std::string_view(argument).substr(1));
-  // No name at all ("-=x") names no option.
-  if (option.Name.empty()) return Outcome::Unrecognised;
+  // A cluster with no name at all ("-=x") has no character that names nothing, so it asks
+  // for the help like any other cluster.
   for (const char c : option.Name) {
     if (!NamesHelp(c)) return Outcome::Unrecognised;
   }
