@@ -5,13 +5,14 @@
 
 #include "cli/entry.h"
 #include "cli/help_text.h"
-#include "cli/tests/child_process.h"
 #include "cli/tests/machine_fixture.h"
 #include "platform/error.h"
+#include "tests/support/child_process.h"
 
 namespace ostrelle::cli {
 namespace {
 
+namespace child_process = testing_support::child_process;
 using child_process::ChildOptions;
 using child_process::ChildResult;
 using child_process::RunChild;

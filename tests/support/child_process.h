@@ -6,7 +6,7 @@
 
 // Runs the built tool as a real child process, the way a user or a script runs it, with its
 // standard streams on pipes (or a file, or a terminal) of the test's own.
-namespace ostrelle::cli::child_process {
+namespace ostrelle::testing_support::child_process {
 
 enum class Terminal { None, OnStandardError, OnStandardInput };
 
@@ -44,4 +44,4 @@ std::string ToolPath();
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& arguments,
                      const ChildOptions& options = {});
 
-}  // namespace ostrelle::cli::child_process
+}  // namespace ostrelle::testing_support::child_process

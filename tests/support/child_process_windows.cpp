@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 
-#include "cli/tests/child_process.h"
 #include "platform/unique_handle_windows.h"
 #include "platform/utf16_windows.h"
+#include "tests/support/child_process.h"
+#include "tests/support/child_process_windows.h"
 
-namespace ostrelle::cli::child_process {
+namespace ostrelle::testing_support::child_process {
 
 namespace {
 
@@ -20,28 +22,6 @@ void Check(bool ok, const char* what) {
   if (!ok) {
     throw std::runtime_error(std::string(what) + " failed: " + std::to_string(GetLastError()));
   }
-}
-
-// One argument as the child's CommandLineToArgvW will read it back.
-void AppendQuoted(std::wstring& line, const std::wstring& argument) {
-  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-    line += argument;
-    return;
-  }
-  line += L'"';
-  std::size_t backslashes = 0;
-  for (const wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == L'"') backslashes = backslashes * 2 + 1;
-    line.append(backslashes, L'\\');
-    backslashes = 0;
-    line += c;
-  }
-  line.append(backslashes * 2, L'\\');
-  line += L'"';
 }
 
 struct Pipe {
@@ -68,6 +48,27 @@ void ReadAll(HANDLE pipe, std::string& into) {
 }
 
 }  // namespace
+
+void AppendQuotedArgument(std::wstring& line, std::wstring_view argument) {
+  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring_view::npos) {
+    line += argument;
+    return;
+  }
+  line += L'"';
+  std::size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == L'"') backslashes = backslashes * 2 + 1;
+    line.append(backslashes, L'\\');
+    backslashes = 0;
+    line += c;
+  }
+  line.append(backslashes * 2, L'\\');
+  line += L'"';
+}
 
 bool TerminalsSupported() { return false; }
 
@@ -98,10 +99,10 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   }
 
   std::wstring line;
-  AppendQuoted(line, Widen(program));
+  AppendQuotedArgument(line, Widen(program));
   for (const std::string& argument : arguments) {
     line += L' ';
-    AppendQuoted(line, Widen(argument));
+    AppendQuotedArgument(line, Widen(argument));
   }
 
   STARTUPINFOW startup{};
@@ -158,4 +159,4 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   return result;
 }
 
-}  // namespace ostrelle::cli::child_process
+}  // namespace ostrelle::testing_support::child_process

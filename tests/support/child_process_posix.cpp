@@ -13,11 +13,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "cli/tests/child_process.h"
+#include "tests/support/child_process.h"
 
 extern char** environ;
 
-namespace ostrelle::cli::child_process {
+namespace ostrelle::testing_support::child_process {
 
 namespace {
 
@@ -163,4 +163,4 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   return result;
 }
 
-}  // namespace ostrelle::cli::child_process
+}  // namespace ostrelle::testing_support::child_process
