@@ -1,0 +1,757 @@
+// The real Vellanto.Ostrelle.exe, run under Wine as an administrator runs it: a table of
+// rows, each laying out the version 4 and version 5 trees in the prefix's program files
+// folders, starting the exe with its arguments and standard input, and checking standard
+// output and standard error byte for byte, the exit code, and every file on both sides
+// afterwards (which also shows that no temporary file was left behind).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/file_system.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scratch_folder.h"
+
+namespace ostrelle::end_to_end {
+namespace {
+
+namespace fs = std::filesystem;
+namespace child_process = testing_support::child_process;
+using testing_support::PathOf;
+using testing_support::ReadFileBytes;
+using testing_support::TextOf;
+
+// Where the tool looks in a 64-bit prefix. The vendors' folders above the two base folders
+// are what each row clears.
+constexpr std::string_view kOldBase = "C:\\Program Files (x86)\\Merrigal Software\\Vellanto Suite";
+constexpr std::string_view kNewBase = "C:\\Program Files\\KEVO\\Vellanto5";
+constexpr std::string_view kOldVendor = "C:\\Program Files (x86)\\Merrigal Software";
+constexpr std::string_view kNewVendor = "C:\\Program Files\\KEVO";
+
+// Set by full_disk.sh once it has mounted a small filesystem at the version 5 vendor folder.
+constexpr const char* kFullDiskVariable = "OSTRELLE_FULL_DISK_MOUNTED";
+
+enum class Kind { File, ReadOnlyFile, Folder };
+
+// One file or empty folder of a tree. Paths and bytes may hold the placeholders of Expand.
+struct Entry {
+  std::string path;
+  std::string bytes;
+  Kind kind = Kind::File;
+  auto operator<=>(const Entry&) const = default;
+};
+using Tree = std::vector<Entry>;
+
+void PrintTo(const Entry& entry, std::ostream* out) {
+  static constexpr const char* kKinds[] = {"file", "read-only file", "folder"};
+  *out << kKinds[static_cast<int>(entry.kind)] << " " << entry.path;
+  if (entry.kind == Kind::Folder) return;
+  if (entry.bytes.size() <= 200) {
+    *out << " = " << testing::PrintToString(entry.bytes);
+  } else {
+    *out << " = " << entry.bytes.size() << " bytes beginning "
+         << testing::PrintToString(entry.bytes.substr(0, 40));
+  }
+}
+
+Entry File(std::string path, std::string bytes) { return {std::move(path), std::move(bytes)}; }
+Entry ReadOnlyFile(std::string path, std::string bytes) {
+  return {std::move(path), std::move(bytes), Kind::ReadOnlyFile};
+}
+Entry Folder(std::string path) { return {std::move(path), "", Kind::Folder}; }
+
+// What the rows cannot lay out as files: other processes and other disks.
+struct Fault {
+  // Files that another process holds open without sharing while the tool runs.
+  std::vector<std::string> held = {};
+  // The tool's standard output is closed by its reader after the first line.
+  bool output_closed_after_first_line = false;
+  // The version 5 vendor folder lies on a filesystem of 1 MiB.
+  bool full_disk = false;
+};
+
+struct Row {
+  std::string name = {};
+  Tree old_tree = {};
+  Tree new_before = {};
+  std::vector<std::string> arguments = {};
+  std::string input = {};
+  std::string output = {};
+  std::string error = {};
+  long exit_code = -1;
+  // The whole version 5 side afterwards; the version 4 side must be as laid out.
+  Tree new_after = {};
+  Fault fault = {};
+  // The version 4 folder whose files "{1}", "{2}", ... name, in the order the file system
+  // lists them (which is the order the tool meets them in).
+  std::string listed = {};
+};
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+// Each text with a line end, CR LF.
+std::string Lines(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) text.append(line).append("\r\n");
+  return text;
+}
+
+constexpr std::string_view kQuestion =
+    "Nothing was found that we can migrate. Continue anyway? (y/n): [y/N] ";
+const std::string kHelp = Lines({
+    "A tool to migrate VOXA templates, custom reporter templates and custom user reports from "
+    "Vellanto 4 to Vellanto 5.",
+    "",
+    "Usage: Vellanto.Ostrelle [options] [[--] <arg>...]",
+    "",
+    "Options:",
+    "  --skip-voxa             Skip VOXA template migration",
+    "  --skip-custom-reporter  Skip custom reporter template migration",
+    "  --skip-user-reports     Skip custom user reports migration",
+    "  -?|-h|--help            Show help information.",
+    "Exit Codes:",
+    "             0 - All succeeded",
+    "             1 - Failed",
+    "             2 - Partially succeeded",
+    "             3 - Nothing to migrate",
+    "             4 - All skipped",
+    "             5 - Insufficient Permissions",
+    "             6 - Unsupported OS",
+    "Remarks:",
+    "             This tool is used to migrate VOXA templates,",
+    "                 custom reporter templates and custom user reports",
+    "                 from Vellanto 4 to Vellanto 5.",
+    "             ",
+    "             The tool will prompt you to confirm if you want",
+    "                 to continue if no templates are found to migrate.",
+    "             ",
+    "Platforms:",
+    "             Windows     - Supported",
+    "             ",
+    "             Linux       - Not supported",
+    "             OSX         - Not supported",
+    "             Other       - Not supported",
+    "             ",
+});
+
+// Version 4 material, one file of each kind. The bytes are not text to the tool: a NUL,
+// a lone line feed and bytes that are no UTF-8 must arrive as they are.
+constexpr char kTemplatesBytes[] = "<templates version=\"4\">\r\n\0\n\xFF\xFE</templates>";
+const std::string kTemplates(kTemplatesBytes, sizeof kTemplatesBytes - 1);
+const std::string kLayout = "layout\r\n\x80\x81";
+const std::string kSales = "sales report";
+
+const Tree kAllKinds = {
+    File("{old}\\VOXA\\Data\\Templates.xml", kTemplates),
+    File("{old}\\Reports\\CustomReportFormats\\Stock List.rpt", kLayout),
+    File("{old}\\Reports\\Custom\\Sales.rpt", kSales),
+};
+const Tree kAllKindsCopied = {
+    File("{new}\\VOXA\\Data\\Templates.xml", kTemplates),
+    File("{new}\\Reports\\CustomReportFormats\\Stock List.rpt", kLayout),
+    File("{new}\\Reports\\Custom\\Sales.rpt", kSales),
+};
+
+// The lines of each kind copying its one file of kAllKinds, into a version 5 folder that is
+// there already, or that it has to create.
+const std::string kVoxaCopied = Lines({
+    "Old VOXA templates found. Migrating...",
+    "Reading Old VOXA templates...",
+    "Writing New VOXA templates...",
+    "VOXA templates migrated successfully",
+});
+const std::string kVoxaCopiedIntoNewFolder = Lines({
+    "Old VOXA templates found. Migrating...",
+    "Creating New VOXA templates directory...",
+    "Reading Old VOXA templates...",
+    "Writing New VOXA templates...",
+    "VOXA templates migrated successfully",
+});
+const std::string kLayoutCopiedIntoNewFolder = Lines({
+    "Old Custom Reporter templates found. Migrating...",
+    "Creating New Custom Reporter templates directory...",
+    "Reading template: Stock List...",
+    "Migrating template: Stock List...",
+    "Custom Reporter templates migrated successfully",
+});
+const std::string kSalesCopiedIntoNewFolder = Lines({
+    "Old Custom User Reports found. Migrating...",
+    "Creating New Custom User Reports directory...",
+    "Reading report: Sales.rpt...",
+    "Migrating report: Sales.rpt...",
+    "Custom User Reports migrated successfully",
+});
+const std::string kChecking = Lines({"Checking for migration requirements..."});
+const std::string kAllSucceeded = Lines({
+    "Migration succeeded",
+    "VOXA Migration succeeded",
+    "Custom Reporter Migration succeeded",
+    "Custom User Reports Migration succeeded",
+    "",
+});
+
+// Version 4 report folders that hold nothing the tool migrates.
+const Tree kNoReports = {
+    File("{old}\\Reports\\CustomReportFormats\\Archive\\Old.rpt", "old"),
+    Folder("{old}\\Reports\\Custom"),
+};
+// And a folder where the templates file would be.
+const Tree kNoMaterial = {
+    Folder("{old}\\VOXA\\Data\\Templates.xml"),
+    kNoReports[0],
+    kNoReports[1],
+};
+
+// The two halves of the in-use text, around the file's path.
+constexpr std::string_view kInUseBefore = "The process cannot access the file '";
+constexpr std::string_view kInUseAfter = "' because it is being used by another process.";
+
+// Many small reports with long names, so that the progress lines far outgrow any pipe.
+Tree ManyReports(std::string_view base, int count) {
+  Tree tree;
+  for (int i = 0; i < count; ++i) {
+    const std::string name =
+        "Quarterly report of the northern region, part " + std::to_string(1000 + i) + ".rpt";
+    tree.push_back(File(std::string(base) + "\\Reports\\Custom\\" + name, "report " + name));
+  }
+  return tree;
+}
+
+Tree Concat(Tree a, const Tree& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::vector<Row> Rows() {
+  std::vector<Row> rows;
+
+  rows.push_back({
+      .name = "AllThreeKindsIntoMissingFolders",
+      // A read-only source is copied like any other, as a plain file.
+      .old_tree = {kAllKinds[0], kAllKinds[1],
+                   ReadOnlyFile("{old}\\Reports\\Custom\\Sales.rpt", kSales)},
+      .output = kChecking + kVoxaCopiedIntoNewFolder + kLayoutCopiedIntoNewFolder +
+                kSalesCopiedIntoNewFolder + kAllSucceeded,
+      .exit_code = 0,
+      .new_after = kAllKindsCopied,
+  });
+
+  // An empty report, named with letters outside ASCII, which reach the pipe as UTF-8.
+  const std::string blank_report =
+      "Leere \xC3\x9C"
+      "bersicht.rpt";
+  rows.push_back({
+      .name = "ExistingTargetsAreReplacedAndOtherFilesKept",
+      .old_tree = {File("{old}\\VOXA\\Data\\Templates.xml", kTemplates),
+                   File("{old}\\Reports\\CustomReportFormats\\Weights.2023.rpt", kLayout),
+                   File("{old}\\Reports\\Custom\\" + blank_report, "")},
+      .new_before = {File("{new}\\VOXA\\Data\\Templates.xml", "<templates version=\"5\"/>"),
+                     File("{new}\\Reports\\CustomReportFormats\\Weights.2023.rpt",
+                          "a longer version 5 layout that the copy must not keep a tail of"),
+                     File("{new}\\Reports\\CustomReportFormats\\Own.rpt", "own"),
+                     File("{new}\\Reports\\Custom\\" + blank_report, "not blank")},
+      // Unrecognised arguments change nothing, and a switch after the separator is none.
+      .arguments = {"--Skip-Voxa", "/?", "-hx", "@list.txt", "", "--", "--skip-voxa"},
+      .output = kChecking + kVoxaCopied +
+                Lines({
+                    "Old Custom Reporter templates found. Migrating...",
+                    "Reading template: Weights.2023...",
+                    "Migrating template: Weights.2023...",
+                    "Custom Reporter templates migrated successfully",
+                    "Old Custom User Reports found. Migrating...",
+                    "Reading report: " + blank_report + "...",
+                    "Migrating report: " + blank_report + "...",
+                    "Custom User Reports migrated successfully",
+                }) +
+                kAllSucceeded,
+      .exit_code = 0,
+      .new_after = {File("{new}\\VOXA\\Data\\Templates.xml", kTemplates),
+                    File("{new}\\Reports\\CustomReportFormats\\Weights.2023.rpt", kLayout),
+                    File("{new}\\Reports\\CustomReportFormats\\Own.rpt", "own"),
+                    File("{new}\\Reports\\Custom\\" + blank_report, "")},
+  });
+
+  rows.push_back({
+      .name = "OneKindSkipped",
+      .old_tree = kAllKinds,
+      .new_before = {File("{new}\\Reports\\CustomReportFormats\\Stock List.rpt", "v5")},
+      .arguments = {"--skip-custom-reporter", "--skip-custom-reporter"},
+      .output = kChecking + kVoxaCopiedIntoNewFolder +
+                Lines({"Old Custom Reporter templates were found but we are skipping..."}) +
+                kSalesCopiedIntoNewFolder +
+                Lines({
+                    "Migration succeeded",
+                    "VOXA Migration succeeded",
+                    "Custom Reporter Migration skipped",
+                    "Custom User Reports Migration succeeded",
+                    "",
+                }),
+      .exit_code = 0,
+      .new_after = {File("{new}\\VOXA\\Data\\Templates.xml", kTemplates),
+                    File("{new}\\Reports\\CustomReportFormats\\Stock List.rpt", "v5"),
+                    File("{new}\\Reports\\Custom\\Sales.rpt", kSales)},
+  });
+
+  rows.push_back({
+      .name = "AllSkipped",
+      .old_tree = kAllKinds,
+      .arguments = {"--skip-user-reports", "--skip-voxa", "--skip-custom-reporter"},
+      .output = kChecking + Lines({
+                                "Old VOXA templates were found but we are skipping...",
+                                "Old Custom Reporter templates were found but we are skipping...",
+                                "Old Custom User Reports were found but we are skipping...",
+                                "Migration skipped",
+                                "VOXA Migration skipped",
+                                "Custom Reporter Migration skipped",
+                                "Custom User Reports Migration skipped",
+                                "",
+                            }),
+      .exit_code = 4,
+  });
+
+  rows.push_back({
+      .name = "OnlyTheTemplatesFileWithAllSwitches",
+      .old_tree = Concat({File("{old}\\VOXA\\Data\\Templates.xml", kTemplates)}, kNoReports),
+      .arguments = {"--skip-voxa", "--skip-custom-reporter", "--skip-user-reports"},
+      .output = kChecking + Lines({
+                                "Old VOXA templates were found but we are skipping...",
+                                "Old Custom Reporter templates not found",
+                                "Old Custom User Reports not found",
+                                "Migration skipped",
+                                "VOXA Migration skipped",
+                                "",
+                            }),
+      .exit_code = 4,
+  });
+
+  // Nothing found: the question, and each kind of answer.
+  struct Answer {
+    std::string name;
+    Tree old_tree;
+    std::string input;
+    std::string output;
+    long exit_code;
+  };
+  const std::string question(kQuestion);
+  const std::string confirmed = question + kChecking + Lines({"Migration succeeded", ""});
+  for (const Answer& answer : {
+           Answer{"NothingFoundAnsweredN", {}, "n\r\n", question, 3},
+           Answer{"NothingFoundAnsweredNoWithBlanks", kNoMaterial, " No \r\n", question, 3},
+           Answer{"NothingFoundAnsweredEmptyLine", kNoMaterial, "\r\n", question, 3},
+           Answer{"NothingFoundInputEnded", {}, "", question, 3},
+           Answer{"NothingFoundAnsweredYes", kNoMaterial, " Y \n", confirmed, 0},
+           Answer{
+               "NothingFoundAskedAgain",
+               {},
+               "Maybe Later\r\n\tyES\r\n",
+               question +
+                   Lines({"Invalid response 'maybe later'. Please answer 'y' or 'n' or CTRL+C to "
+                          "exit."}) +
+                   confirmed,
+               0},
+       }) {
+    rows.push_back({
+        .name = answer.name,
+        .old_tree = answer.old_tree,
+        .input = answer.input,
+        .output = answer.output,
+        .exit_code = answer.exit_code,
+    });
+  }
+
+  // Help, and a switch given a value: nothing is looked at or copied.
+  struct Parse {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::string output;
+    std::string error;
+    long exit_code;
+  };
+  const std::string hint = Lines({"Specify --help for a list of available options and commands."});
+  for (const Parse& parse : {
+           Parse{"Help", {"--skip-voxa", "--help"}, kHelp, "", 0},
+           // The help ends the parse, so the malformed switch after it is never looked at.
+           Parse{"HelpBeforeASwitchGivenAValue", {"-?h", "--skip-voxa=yes"}, kHelp, "", 0},
+           Parse{"SwitchGivenAValue",
+                 {"--skip-user-reports", "--skip-voxa=C:\\Temp files", "--help"},
+                 hint,
+                 Lines({"Unexpected value 'C:\\Temp files' for option 'skip-voxa'"}),
+                 64},
+           Parse{"SwitchGivenAnEmptyValue",
+                 {"--skip-custom-reporter:"},
+                 hint,
+                 Lines({"Unexpected value '' for option 'skip-custom-reporter'"}),
+                 64},
+           Parse{"SwitchAndValueInOneArgument",
+                 {"--skip-voxa yes"},
+                 hint,
+                 Lines({"Unexpected value 'yes' for option 'skip-voxa'"}),
+                 64},
+       }) {
+    rows.push_back({
+        .name = parse.name,
+        .old_tree = kAllKinds,
+        .arguments = parse.arguments,
+        .output = parse.output,
+        .error = parse.error,
+        .exit_code = parse.exit_code,
+    });
+  }
+
+  // Faults. (Exit code 5 cannot come under Wine, whose token holds the Administrators group;
+  // the handler's tests cover it. Exit code 6 comes from the native build, which cli/tests
+  // runs.)
+
+  // The error ends the run where it happens: no closing line, no later kind, no summary.
+  rows.push_back({
+      .name = "FileWhereAVersion5FolderShouldBe",
+      .old_tree = kAllKinds,
+      .new_before = {File("{new}\\Reports", "not a folder")},
+      .output = kChecking + kVoxaCopiedIntoNewFolder +
+                Lines({
+                    "Old Custom Reporter templates found. Migrating...",
+                    "Creating New Custom Reporter templates directory...",
+                }),
+      .error = Lines({"{system:183}"}),
+      .exit_code = 70,
+      .new_after = {File("{new}\\VOXA\\Data\\Templates.xml", kTemplates),
+                    File("{new}\\Reports", "not a folder")},
+  });
+
+  // The second of three reports is held: the first is copied, the third is not touched.
+  const std::string held_report =
+      std::string(kInUseBefore) + "{old}\\Reports\\Custom\\{2}" + std::string(kInUseAfter);
+  rows.push_back({
+      .name = "SourceInUse",
+      .old_tree = {File("{old}\\VOXA\\Data\\Templates.xml", kTemplates),
+                   File("{old}\\Reports\\CustomReportFormats\\Stock List.rpt", kLayout),
+                   File("{old}\\Reports\\Custom\\North.rpt", "report North.rpt"),
+                   File("{old}\\Reports\\Custom\\South.rpt", "report South.rpt"),
+                   File("{old}\\Reports\\Custom\\West.rpt", "report West.rpt")},
+      .new_before = {File("{new}\\Reports\\Custom\\{3}", "version 5 {3}")},
+      .output = kChecking + kVoxaCopiedIntoNewFolder + kLayoutCopiedIntoNewFolder +
+                Lines({
+                    "Old Custom User Reports found. Migrating...",
+                    "Reading report: {1}...",
+                    "Migrating report: {1}...",
+                    "Reading report: {2}...",
+                    "Failed to read report: " + held_report,
+                    "Failed to migrate Custom User Reports",
+                    "Migration partially succeeded",
+                    "VOXA Migration succeeded",
+                    "Custom Reporter Migration succeeded",
+                    "Custom User Reports Migration failed",
+                    "Custom User Reports Migration Exception: " + held_report,
+                    "",
+                }),
+      .exit_code = 2,
+      .new_after = {File("{new}\\VOXA\\Data\\Templates.xml", kTemplates),
+                    File("{new}\\Reports\\CustomReportFormats\\Stock List.rpt", kLayout),
+                    File("{new}\\Reports\\Custom\\{1}", "report {1}"),
+                    File("{new}\\Reports\\Custom\\{3}", "version 5 {3}")},
+      .fault = {.held = {"{old}\\Reports\\Custom\\{2}"}},
+      .listed = "{old}\\Reports\\Custom",
+  });
+
+  const std::string denied_templates =
+      "Access to the path '{new}\\VOXA\\Data\\Templates.xml' is denied.";
+  rows.push_back({
+      .name = "ReadOnlyTarget",
+      .old_tree = kAllKinds,
+      .new_before = {ReadOnlyFile("{new}\\VOXA\\Data\\Templates.xml",
+                                  "<templates version=\"5\"/>")},
+      .output = kChecking +
+                Lines({
+                    "Old VOXA templates found. Migrating...",
+                    "Reading Old VOXA templates...",
+                    "Writing New VOXA templates...",
+                    "Failed to write New VOXA templates: " + denied_templates,
+                    "Failed to migrate VOXA templates",
+                }) +
+                kLayoutCopiedIntoNewFolder + kSalesCopiedIntoNewFolder +
+                Lines({
+                    "Migration partially succeeded",
+                    "VOXA Migration failed",
+                    "VOXA Migration Exception: " + denied_templates,
+                    "Custom Reporter Migration succeeded",
+                    "Custom User Reports Migration succeeded",
+                    "",
+                }),
+      .exit_code = 2,
+      .new_after = {ReadOnlyFile("{new}\\VOXA\\Data\\Templates.xml", "<templates version=\"5\"/>"),
+                    File("{new}\\Reports\\CustomReportFormats\\Stock List.rpt", kLayout),
+                    File("{new}\\Reports\\Custom\\Sales.rpt", kSales)},
+  });
+
+  // A source in use, a read-only target and a folder in a target's place: every kind fails.
+  const std::string held_templates =
+      std::string(kInUseBefore) + "{old}\\VOXA\\Data\\Templates.xml" + std::string(kInUseAfter);
+  const std::string denied_layout =
+      "Access to the path '{new}\\Reports\\CustomReportFormats\\Stock List.rpt' is denied.";
+  const std::string denied_sales =
+      "Access to the path '{new}\\Reports\\Custom\\Sales.rpt' is denied.";
+  rows.push_back({
+      .name = "AllThreeKindsFail",
+      .old_tree = kAllKinds,
+      .new_before = {ReadOnlyFile("{new}\\Reports\\CustomReportFormats\\Stock List.rpt", "v5"),
+                     Folder("{new}\\Reports\\Custom\\Sales.rpt")},
+      .output = kChecking + Lines({
+                                "Old VOXA templates found. Migrating...",
+                                "Creating New VOXA templates directory...",
+                                "Reading Old VOXA templates...",
+                                "Failed to read Old VOXA templates: " + held_templates,
+                                "Failed to migrate VOXA templates",
+                                "Old Custom Reporter templates found. Migrating...",
+                                "Reading template: Stock List...",
+                                "Migrating template: Stock List...",
+                                "Failed to write template: " + denied_layout,
+                                "Failed to migrate Custom Reporter templates",
+                                "Old Custom User Reports found. Migrating...",
+                                "Reading report: Sales.rpt...",
+                                "Migrating report: Sales.rpt...",
+                                "Failed to write report: " + denied_sales,
+                                "Failed to migrate Custom User Reports",
+                                "Migration failed",
+                                "VOXA Migration failed",
+                                "VOXA Migration Exception: " + held_templates,
+                                "Custom Reporter Migration failed",
+                                "Custom Reporter Migration Exception: " + denied_layout,
+                                "Custom User Reports Migration failed",
+                                "Custom User Reports Migration Exception: " + denied_sales,
+                                "",
+                            }),
+      .exit_code = 1,
+      // The folder made for the templates file stays, empty.
+      .new_after = {Folder("{new}\\VOXA\\Data"),
+                    ReadOnlyFile("{new}\\Reports\\CustomReportFormats\\Stock List.rpt", "v5"),
+                    Folder("{new}\\Reports\\Custom\\Sales.rpt")},
+      .fault = {.held = {"{old}\\VOXA\\Data\\Templates.xml"}},
+  });
+
+  // Writes after the reader has gone are dropped, and the run goes on to its own end.
+  rows.push_back({
+      .name = "OutputClosedByItsReader",
+      .old_tree = Concat(kAllKinds, ManyReports("{old}", 300)),
+      .output = kChecking,
+      .exit_code = 0,
+      .new_after = Concat(kAllKindsCopied, ManyReports("{new}", 300)),
+      .fault = {.output_closed_after_first_line = true},
+  });
+
+  // A report larger than the whole disk: its write fails, the old target stays, and the
+  // partly written new file is gone.
+  rows.push_back({
+      .name = "FullDisk",
+      .old_tree = {File("{old}\\VOXA\\Data\\Templates.xml", kTemplates),
+                   File("{old}\\Reports\\CustomReportFormats\\Big.rpt", std::string(2 << 20, 'b')),
+                   File("{old}\\Reports\\Custom\\Sales.rpt", kSales)},
+      .new_before = {File("{new}\\Reports\\CustomReportFormats\\Big.rpt", "old big")},
+      .output = kChecking + kVoxaCopiedIntoNewFolder +
+                Lines({
+                    "Old Custom Reporter templates found. Migrating...",
+                    "Reading template: Big...",
+                    "Migrating template: Big...",
+                    "Failed to write template: {system:112}",
+                    "Failed to migrate Custom Reporter templates",
+                }) +
+                kSalesCopiedIntoNewFolder +
+                Lines({
+                    "Migration partially succeeded",
+                    "VOXA Migration succeeded",
+                    "Custom Reporter Migration failed",
+                    "Custom Reporter Migration Exception: {system:112}",
+                    "Custom User Reports Migration succeeded",
+                    "",
+                }),
+      .exit_code = 2,
+      .new_after = {File("{new}\\VOXA\\Data\\Templates.xml", kTemplates),
+                    File("{new}\\Reports\\CustomReportFormats\\Big.rpt", "old big"),
+                    File("{new}\\Reports\\Custom\\Sales.rpt", kSales)},
+      .fault = {.full_disk = true},
+  });
+
+  return rows;
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+// "{old}" and "{new}" are the two base folders; "{1}", "{2}", ... the names of the listed
+// files in their order; "{system:N}" the system's text for error code N.
+std::string Expand(std::string text, const std::vector<std::string>& listed) {
+  ReplaceAll(text, "{old}", kOldBase);
+  ReplaceAll(text, "{new}", kNewBase);
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    ReplaceAll(text, "{" + std::to_string(i + 1) + "}", listed[i]);
+  }
+  for (std::size_t at = text.find("{system:"); at != std::string::npos;
+       at = text.find("{system:")) {
+    const std::size_t end = text.find('}', at);
+    const long code = std::stol(text.substr(at + 8, end - at - 8));
+    text.replace(at, end + 1 - at, platform::SystemMessage(code));
+  }
+  return text;
+}
+
+Tree Expand(Tree tree, const std::vector<std::string>& listed) {
+  for (Entry& entry : tree) {
+    entry.path = Expand(entry.path, listed);
+    entry.bytes = Expand(entry.bytes, listed);
+  }
+  std::sort(tree.begin(), tree.end());
+  return tree;
+}
+
+bool IsReadOnly(const fs::path& file) {
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+void LayOut(const Tree& tree) {
+  for (const Entry& entry : tree) {
+    const fs::path path = PathOf(entry.path);
+    if (entry.kind == Kind::Folder) {
+      fs::create_directories(path);
+      continue;
+    }
+    testing_support::WriteFileBytes(path, entry.bytes);
+    if (entry.kind == Kind::ReadOnlyFile) {
+      ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY)) << entry.path;
+    }
+  }
+}
+
+// Every file, and every folder with nothing inside, below the vendor folder.
+Tree Snapshot(std::string_view vendor) {
+  Tree tree;
+  const fs::path root = PathOf(vendor);
+  if (!fs::exists(root)) return tree;
+  for (const fs::directory_entry& item : fs::recursive_directory_iterator(root)) {
+    const std::string path = TextOf(item.path().lexically_normal().make_preferred());
+    if (item.is_directory()) {
+      if (fs::is_empty(item.path())) tree.push_back(Folder(path));
+    } else {
+      tree.push_back({path, ReadFileBytes(item.path()),
+                      IsReadOnly(item.path()) ? Kind::ReadOnlyFile : Kind::File});
+    }
+  }
+  std::sort(tree.begin(), tree.end());
+  return tree;
+}
+
+// The entries of one sorted tree that the other lacks, one per line; empty when they agree.
+std::string Difference(const Tree& actual, const Tree& expected) {
+  Tree missing;
+  Tree unexpected;
+  std::set_difference(expected.begin(), expected.end(), actual.begin(), actual.end(),
+                      std::back_inserter(missing));
+  std::set_difference(actual.begin(), actual.end(), expected.begin(), expected.end(),
+                      std::back_inserter(unexpected));
+  std::string text;
+  for (const auto& [title, entries] :
+       {std::pair{"missing: ", &missing}, std::pair{"unexpected: ", &unexpected}}) {
+    for (const Entry& entry : *entries) text += title + testing::PrintToString(entry) + "\n";
+  }
+  return text;
+}
+
+// Empties the vendor folder and removes it; a mount point stays, empty.
+void Clear(std::string_view vendor) {
+  const fs::path root = PathOf(vendor);
+  std::error_code ignored;
+  for (auto it = fs::recursive_directory_iterator(root, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+  for (const fs::directory_entry& item : fs::directory_iterator(root, ignored)) {
+    fs::remove_all(item.path());
+  }
+  fs::remove(root, ignored);
+}
+
+// The names in a version 4 folder, in the order the file system gives them.
+std::vector<std::string> ListedNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const std::string& path : platform::ListFiles(folder)) {
+    names.push_back(platform::FileNameOf(path));
+  }
+  return names;
+}
+
+// The build gives Unix paths; Wine shows the Unix root as drive Z:.
+std::string WinePathOf(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return "Z:" + path;
+}
+
+class EndToEndTest : public testing::TestWithParam<Row> {
+ protected:
+  void SetUp() override { ClearBoth(); }
+  void TearDown() override { ClearBoth(); }
+
+  static void ClearBoth() {
+    Clear(kOldVendor);
+    Clear(kNewVendor);
+  }
+};
+
+TEST_P(EndToEndTest, Row) {
+  const Row& row = GetParam();
+  if (row.fault.full_disk && std::getenv(kFullDiskVariable) == nullptr) {
+    GTEST_SKIP() << "needs the filesystem of 1 MiB that tests/end_to_end/full_disk.sh mounts "
+                    "at the version 5 vendor folder";
+  }
+
+  // The version 4 side goes first, so that the names of the listed files are known.
+  const Tree old_tree = Expand(row.old_tree, {});
+  LayOut(old_tree);
+  const std::vector<std::string> listed =
+      row.listed.empty() ? std::vector<std::string>{} : ListedNames(Expand(row.listed, {}));
+  LayOut(Expand(row.new_before, listed));
+
+  std::string program = child_process::ToolPath();
+  std::vector<std::string> arguments;
+  if (!row.fault.held.empty() || row.fault.output_closed_after_first_line) {
+    program = WinePathOf(OSTRELLE_HARNESS_PATH);
+    if (row.fault.held.empty()) {
+      arguments.push_back("first-line");
+    } else {
+      arguments.push_back("hold");
+      for (const std::string& file : row.fault.held) arguments.push_back(Expand(file, listed));
+    }
+    arguments.push_back("--");
+    arguments.push_back(child_process::ToolPath());
+  }
+  arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+
+  const child_process::ChildResult result =
+      child_process::RunChild(program, arguments, {.Input = row.input});
+
+  EXPECT_EQ(result.Output, Expand(row.output, listed));
+  EXPECT_EQ(result.Error, Expand(row.error, listed));
+  EXPECT_EQ(result.ExitCode, row.exit_code);
+  // The sources are untouched, and on the version 5 side each target holds its old bytes or
+  // all of the new ones, with nothing else beside them.
+  EXPECT_EQ(Difference(Snapshot(kOldVendor), old_tree), "");
+  EXPECT_EQ(Difference(Snapshot(kNewVendor), Expand(row.new_after, listed)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EndToEndTest, testing::ValuesIn(Rows()),
+                         [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace ostrelle::end_to_end
