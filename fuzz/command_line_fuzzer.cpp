@@ -69,7 +69,7 @@ bool AsksForHelp(std::string_view argument) {
   }
   if (argument.size() > 1 && argument[0] == '-' && argument[1] != '-') {
     const std::string_view name = NameBeforeCut(argument.substr(1));
-    return !name.empty() && name.find_first_not_of("h?") == std::string_view::npos;
+    return name.find_first_not_of("h?") == std::string_view::npos;
   }
   return false;
 }
