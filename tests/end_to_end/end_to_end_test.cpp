@@ -718,10 +718,10 @@ TEST_P(EndToEndTest, Row) {
 
   // The version 4 side goes first, so that the names of the listed files are known.
   const Tree old_tree = Expand(row.old_tree, {});
-  LayOut(old_tree);
+  ASSERT_NO_FATAL_FAILURE(LayOut(old_tree));
   const std::vector<std::string> listed =
       row.listed.empty() ? std::vector<std::string>{} : ListedNames(Expand(row.listed, {}));
-  LayOut(Expand(row.new_before, listed));
+  ASSERT_NO_FATAL_FAILURE(LayOut(Expand(row.new_before, listed)));
 
   std::string program = child_process::ToolPath();
   std::vector<std::string> arguments;
