@@ -10,9 +10,12 @@
 //     finds the version 4 tree at its relative locations (natively no program files folder is
 //     known) and writes the version 5 tree beside it;
 //   - cp -r of the same version 4 folder.
-// Both find the sources in the page cache (the tree has just been written and read back), and
-// both write into it; each output is removed and the disk synced before the next run, untimed.
-// The engine's standard output goes to /dev/null.
+// Both find the sources in the page cache (the tree has just been written, synced and read
+// back) and write into it; each output is removed, untimed, before the next run, so that it
+// never reaches the disk and no run waits for the writeback of another. Runs follow each other
+// without pauses: in a virtual machine that hands free memory back to its host, memory that
+// lay unused for a few seconds costs a host page fault when it is touched again. The engine's
+// standard output goes to /dev/null.
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -262,12 +265,10 @@ TreeResult Measure(const std::string& name, const fs::path& tree, std::size_t la
     const Measurement engine = RunChild({self, "--engine-run"}, tree);
     if (run == 0) CheckCopied(OldBase(tree), engine_output / "Vellanto5", "the engine");
     fs::remove_all(engine_output);
-    ::sync();
 
     const Measurement copy = RunChild({cp, "-r", "Merrigal Software", "copy"}, tree);
     if (run == 0) CheckCopied(tree / "Merrigal Software", copy_output, "cp -r");
     fs::remove_all(copy_output);
-    ::sync();
 
     if (run > 0) {
       engine_times.push_back(engine.Seconds);

@@ -63,8 +63,12 @@ std::string TemporarySiblingOf(std::string_view target, unsigned long process_id
   } else {
     folder_end = target.size() >= 2 && target[1] == ':' ? 2 : 0;
   }
-  std::random_device random;
-  const std::uint64_t salt = (std::uint64_t{random()} << 32) | random();
+  // Drawn once per process: the counter already tells this process's names apart, and asking
+  // the system for randomness on every write costs more than the write of a small file.
+  static const std::uint64_t salt = [] {
+    std::random_device random;
+    return (std::uint64_t{random()} << 32) | random();
+  }();
   // Not derived from the target's name, which may already be as long as a name can be.
   return std::string(target.substr(0, folder_end)) + "~ostrelle-" + Hex(process_id) + "-" +
          Hex(counter.fetch_add(1)) + "-" + Hex(salt) + ".tmp";

@@ -1,10 +1,14 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -91,6 +95,46 @@ bool ParentFolderExists(std::string_view path) {
   }
 }
 
+// A whole file is written in pieces of this size: one write of hundreds of megabytes runs
+// slower, and far less evenly, than the same bytes in pieces that fit the caches.
+constexpr std::size_t kWritePiece = 1 << 20;
+
+// Files at least this large are read as a view of the system's cache of the file instead of
+// a copy in memory of the process's own (see MapWholeFile).
+constexpr std::uint64_t kMapFrom = std::uint64_t{1} << 20;
+
+void Unmap(std::byte* data, std::size_t size) noexcept { ::munmap(data, size); }
+
+// The whole file, loaded now as a read would load it, but left where the system caches it:
+// fresh memory of the process's own must first be zeroed by the system and then filled by a
+// copy, which for a large file costs more than writing it out again. None where the system
+// cannot map or load the file that way; the caller then reads it.
+//
+// The view stays the file's: a writer that changes the file after this read and before the
+// copy is written out changes the copy too, where a read would have kept the older bytes; and
+// one that shortens it makes the write fail. Windows keeps writers out only during the read as
+// well, so a copy made meanwhile was never promised to hold either version whole.
+std::optional<ByteBuffer> MapWholeFile(const std::string& path, int fd, std::size_t size) {
+  void* const view = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (view == MAP_FAILED) return std::nullopt;
+  ByteBuffer bytes(static_cast<std::byte*>(view), size, &Unmap);
+  if (::madvise(view, size, MADV_POPULATE_READ) != 0) {
+    const int code = errno;
+    // EINVAL: a system that cannot load a view ahead.
+    if (code == EINVAL) return std::nullopt;
+    struct stat now {};
+    if (code == EFAULT && ::fstat(fd, &now) == 0 &&
+        static_cast<std::uint64_t>(now.st_size) < size) {
+      detail::ThrowShrankWhileRead(path, EIO);
+    }
+    ThrowSystemError(code == EFAULT ? EIO : code);
+  }
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) ThrowSystemError(errno);
+  if (static_cast<std::uint64_t>(now.st_size) < size) detail::ThrowShrankWhileRead(path, EIO);
+  return bytes;
+}
+
 bool StatOf(std::string_view path, struct stat& info) noexcept {
   return !path.empty() && ::stat(NativePath(path).c_str(), &info) == 0;
 }
@@ -99,6 +143,67 @@ bool StatOf(std::string_view path, struct stat& info) noexcept {
 // read-only all the same, as it would on Windows.
 bool IsReadOnly(const std::string& native, const struct stat& info) noexcept {
   return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(native.c_str(), W_OK) != 0;
+}
+
+void WriteAll(int fd, std::span<const std::byte> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), kWritePiece));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      ThrowSystemError(errno);
+    }
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+  }
+}
+
+// Links an open file to a name that must not exist yet.
+bool LinkAs(int fd, const std::string& name) noexcept {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// The target is checked as the named route below checks it: a folder or a read-only file is
+// refused, and a replacement keeps the replaced file's permissions and, where allowed, owner.
+void CheckReplaceable(std::string_view path, const std::string& native, const struct stat& target) {
+  if (S_ISDIR(target.st_mode) || IsReadOnly(native, target)) ThrowAccessDenied(path, EACCES);
+}
+void TakeOverAttributes(int fd, const struct stat& target) noexcept {
+  ::fchmod(fd, target.st_mode & 07777);
+  if (::fchown(fd, target.st_uid, target.st_gid) != 0) {
+    // Only root may give a file away; anyone else keeps the file as their own.
+  }
+}
+
+// The bytes go into a file without a name in the target's folder, which gets its name only
+// once all of them are in: a write that fails, or a process that ends midway, leaves nothing
+// behind. A new target is then simply linked (no temporary name to make and rename, and no
+// look for the target beforehand: the link finds out); an existing one is replaced by a
+// rename, as on the named route. False, with nothing left behind, where the file system has
+// no nameless files or /proc is missing; the caller then takes the named route, which also
+// reports any error of the folder itself.
+bool WriteUnnamedThenLink(std::string_view path, const std::string& native,
+                          std::span<const std::byte> bytes) {
+  const std::size_t slash = native.find_last_of('/');
+  const std::string folder =
+      slash == std::string::npos ? std::string(".") : native.substr(0, slash == 0 ? 1 : slash);
+  const UniqueFd fd(::open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666));
+  if (fd.Get() < 0) return false;
+  WriteAll(fd.Get(), bytes);
+  if (LinkAs(fd.Get(), native)) return true;
+  if (errno != EEXIST) return false;
+
+  struct stat target {};
+  if (::stat(native.c_str(), &target) != 0) return false;  // gone again: the named route decides
+  CheckReplaceable(path, native, target);
+  TakeOverAttributes(fd.Get(), target);
+  RemovedUnlessKept temporary(NativePath(detail::TemporarySiblingOf(path, ::getpid())));
+  if (!LinkAs(fd.Get(), temporary.Name())) {
+    temporary.Keep();  // nothing was made under that name
+    return false;
+  }
+  if (::rename(temporary.Name().c_str(), native.c_str()) != 0) ThrowFileError(path, errno);
+  temporary.Keep();
+  return true;
 }
 
 }  // namespace
@@ -177,6 +282,11 @@ Task<ByteBuffer> ReadWholeFile(std::string path) {
   if (S_ISDIR(info.st_mode)) ThrowAccessDenied(path, EISDIR);
   const auto size = static_cast<std::uint64_t>(info.st_size);
   if (size > kMaxWholeFileSize) detail::ThrowTooLargeToRead(path, size, EFBIG);
+  if (size >= kMapFrom) {
+    if (std::optional<ByteBuffer> view = MapWholeFile(path, fd.Get(), size)) {
+      co_return std::move(*view);
+    }
+  }
   ByteBuffer bytes(static_cast<std::size_t>(size));
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -193,12 +303,11 @@ Task<ByteBuffer> ReadWholeFile(std::string path) {
 
 Task<void> WriteWholeFile(std::string path, std::span<const std::byte> bytes) {
   const std::string native = NativePath(path);
+  if (WriteUnnamedThenLink(path, native, bytes)) co_return;
+
   struct stat target {};
   const bool target_exists = ::stat(native.c_str(), &target) == 0;
-  if (target_exists && (S_ISDIR(target.st_mode) || IsReadOnly(native, target))) {
-    ThrowAccessDenied(path, EACCES);
-  }
-
+  if (target_exists) CheckReplaceable(path, native, target);
   RemovedUnlessKept temporary(NativePath(detail::TemporarySiblingOf(path, ::getpid())));
   UniqueFd fd(::open(temporary.Name().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (fd.Get() < 0) {
@@ -207,21 +316,8 @@ Task<void> WriteWholeFile(std::string path, std::span<const std::byte> bytes) {
     temporary.Keep();
     ThrowFileError(path, code);
   }
-  if (target_exists) {
-    // The replacement keeps the target's permissions and, where allowed, its owner.
-    ::fchmod(fd.Get(), target.st_mode & 07777);
-    if (::fchown(fd.Get(), target.st_uid, target.st_gid) != 0) {
-      // Only root may give a file away; anyone else keeps the file as their own.
-    }
-  }
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd.Get(), bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      ThrowSystemError(errno);
-    }
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
-  }
+  if (target_exists) TakeOverAttributes(fd.Get(), target);
+  WriteAll(fd.Get(), bytes);
   if (fd.Close() != 0) ThrowSystemError(errno);
   if (::rename(temporary.Name().c_str(), native.c_str()) != 0) ThrowFileError(path, errno);
   temporary.Keep();
