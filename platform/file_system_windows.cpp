@@ -4,7 +4,6 @@
 #include <coroutine>
 #include <cstdint>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 #include "platform/error.h"
@@ -59,92 +58,96 @@ struct IoOutcome {
   DWORD transferred = 0;
 };
 
-// One overlapped read or write, awaited. It is started when the coroutine suspends; the
-// system completes it on a thread of the pool, and the coroutine goes on there.
-class IoOperation {
+// A file opened for overlapped I/O. Each read or write signals the file's event when the
+// system completes it, and a wait of the thread pool on that event resumes the awaiting
+// coroutine on a pool thread. The file is deliberately not bound to an I/O completion port:
+// some systems (Wine among them) still queue a completion for a call that failed at once,
+// which would then arrive after its operation had gone. An event that nobody waits for any
+// more is harmless.
+class OverlappedFile {
  public:
-  IoOperation(HANDLE file, PTP_IO io, bool writing, void* buffer, DWORD size,
+  explicit OverlappedFile(UniqueKernelHandle file)
+      : file_(std::move(file)), event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    if (!event_) ThrowSystemError(GetLastError());
+    wait_ = CreateThreadpoolWait(&OverlappedFile::Signalled, this, nullptr);
+    if (wait_ == nullptr) ThrowSystemError(GetLastError());
+  }
+  OverlappedFile(const OverlappedFile&) = delete;
+  OverlappedFile& operator=(const OverlappedFile&) = delete;
+  // No operation is outstanding here, and a wait fires once, so none is set either. The
+  // coroutine may be running inside the wait's own callback, which may release the wait.
+  ~OverlappedFile() { CloseThreadpoolWait(wait_); }
+
+  // One read or write of the bytes at the offset, awaited.
+  class Operation {
+   public:
+    Operation(OverlappedFile& file, bool writing, void* buffer, DWORD size,
               std::uint64_t offset) noexcept
-      : file_(file), io_(io), writing_(writing), buffer_(buffer), size_(size) {
-    overlapped_.Offset = static_cast<DWORD>(offset);
-    overlapped_.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        : file_(file), writing_(writing), buffer_(buffer), size_(size), offset_(offset) {}
+
+    bool await_ready() const noexcept { return false; }
+
+    bool await_suspend(std::coroutine_handle<> waiter) noexcept {
+      OverlappedFile& file = file_;
+      file.overlapped_ = OVERLAPPED{};
+      file.overlapped_.Offset = static_cast<DWORD>(offset_);
+      file.overlapped_.OffsetHigh = static_cast<DWORD>(offset_ >> 32);
+      file.overlapped_.hEvent = file.event_.Get();
+      file.waiter_ = waiter;
+      file.outcome_ = IoOutcome{};
+      const BOOL done =
+          writing_ ? WriteFile(file.file_.Get(), buffer_, size_, nullptr, &file.overlapped_)
+                   : ReadFile(file.file_.Get(), buffer_, size_, nullptr, &file.overlapped_);
+      if (!done) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_IO_PENDING) {
+          // Failed at once: the coroutine goes on here.
+          file.outcome_.error = error;
+          return false;
+        }
+      }
+      // Pending, or done at once: either way the event is signalled. Once the wait is set,
+      // the coroutine may already be running on another thread: touch nothing after it.
+      SetThreadpoolWait(file.wait_, file.event_.Get(), nullptr);
+      return true;
+    }
+
+    IoOutcome await_resume() const noexcept { return file_.outcome_; }
+
+   private:
+    OverlappedFile& file_;
+    bool writing_;
+    void* buffer_;
+    DWORD size_;
+    std::uint64_t offset_;
+  };
+
+  Operation Read(void* buffer, DWORD size, std::uint64_t offset) noexcept {
+    return Operation(*this, false, buffer, size, offset);
   }
-  IoOperation(const IoOperation&) = delete;
-  IoOperation& operator=(const IoOperation&) = delete;
-
-  bool await_ready() const noexcept { return false; }
-
-  bool await_suspend(std::coroutine_handle<> waiter) noexcept {
-    waiter_ = waiter;
-    const PTP_IO io = io_;
-    StartThreadpoolIo(io);
-    // Once the call has queued its completion, the coroutine may already be running on
-    // another thread, and this object with it may be gone: touch no member after it.
-    const BOOL done = writing_ ? WriteFile(file_, buffer_, size_, nullptr, &overlapped_)
-                               : ReadFile(file_, buffer_, size_, nullptr, &overlapped_);
-    if (done) return true;
-    const DWORD error = GetLastError();
-    if (error == ERROR_IO_PENDING) return true;
-    // Failed at once: no completion will come, so the coroutine goes on here.
-    CancelThreadpoolIo(io);
-    outcome_.error = error;
-    return false;
-  }
-
-  IoOutcome await_resume() const noexcept { return outcome_; }
-
-  // The pool's callback for every file bound with ThreadpoolFile.
-  static void CALLBACK Completed(PTP_CALLBACK_INSTANCE, PVOID, PVOID overlapped, ULONG result,
-                                 ULONG_PTR transferred, PTP_IO) noexcept {
-    // The OVERLAPPED is the first member, so its address is the operation's.
-    IoOperation* const operation = reinterpret_cast<IoOperation*>(overlapped);
-    operation->outcome_.error = result;
-    operation->outcome_.transferred = static_cast<DWORD>(transferred);
-    operation->waiter_.resume();
+  Operation Write(const void* buffer, DWORD size, std::uint64_t offset) noexcept {
+    return Operation(*this, true, const_cast<void*>(buffer), size, offset);
   }
 
  private:
+  static void CALLBACK Signalled(PTP_CALLBACK_INSTANCE, PVOID context, PTP_WAIT,
+                                 TP_WAIT_RESULT) noexcept {
+    OverlappedFile& file = *static_cast<OverlappedFile*>(context);
+    DWORD transferred = 0;
+    if (GetOverlappedResult(file.file_.Get(), &file.overlapped_, &transferred, FALSE)) {
+      file.outcome_ = IoOutcome{ERROR_SUCCESS, transferred};
+    } else {
+      file.outcome_ = IoOutcome{GetLastError(), transferred};
+    }
+    file.waiter_.resume();
+  }
+
+  UniqueKernelHandle file_;
+  UniqueKernelHandle event_;
+  PTP_WAIT wait_ = nullptr;
   OVERLAPPED overlapped_{};
-  HANDLE file_;
-  PTP_IO io_;
-  bool writing_;
-  void* buffer_;
-  DWORD size_;
   std::coroutine_handle<> waiter_;
   IoOutcome outcome_;
-};
-
-static_assert(std::is_standard_layout_v<IoOperation>);
-
-// A file opened for overlapped I/O and bound to the thread pool's I/O completion.
-class ThreadpoolFile {
- public:
-  explicit ThreadpoolFile(UniqueKernelHandle file)
-      : file_(std::move(file)),
-        io_(CreateThreadpoolIo(file_.Get(), &IoOperation::Completed, nullptr, nullptr)) {
-    if (io_ == nullptr) ThrowSystemError(GetLastError());
-  }
-  ThreadpoolFile(const ThreadpoolFile&) = delete;
-  ThreadpoolFile& operator=(const ThreadpoolFile&) = delete;
-  ~ThreadpoolFile() { Close(); }
-
-  IoOperation Read(void* buffer, DWORD size, std::uint64_t offset) noexcept {
-    return IoOperation(file_.Get(), io_, false, buffer, size, offset);
-  }
-  IoOperation Write(const void* buffer, DWORD size, std::uint64_t offset) noexcept {
-    return IoOperation(file_.Get(), io_, true, const_cast<void*>(buffer), size, offset);
-  }
-
-  // No operation may be outstanding. The file goes first, then its binding, which may be
-  // released from within the binding's own callback.
-  void Close() noexcept {
-    file_.Reset();
-    if (io_ != nullptr) CloseThreadpoolIo(std::exchange(io_, nullptr));
-  }
-
- private:
-  UniqueKernelHandle file_;
-  PTP_IO io_;
 };
 
 // The file that a write goes to first, deleted unless it took the target's place.
@@ -291,13 +294,12 @@ Task<ByteBuffer> ReadWholeFile(std::string path) {
   if (length > kMaxWholeFileSize) {
     detail::ThrowTooLargeToRead(path, length, ERROR_FILE_TOO_LARGE);
   }
-  ThreadpoolFile file(std::move(handle));
+  OverlappedFile file(std::move(handle));
   ByteBuffer bytes(static_cast<std::size_t>(length));
   std::size_t done = 0;
   while (done < bytes.size()) {
     const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, kChunkBytes));
-    IoOperation read = file.Read(bytes.data() + done, chunk, done);
-    const IoOutcome outcome = co_await read;
+    const IoOutcome outcome = co_await file.Read(bytes.data() + done, chunk, done);
     if (outcome.error == ERROR_HANDLE_EOF ||
         (outcome.error == ERROR_SUCCESS && outcome.transferred == 0)) {
       detail::ThrowShrankWhileRead(path, ERROR_HANDLE_EOF);
@@ -320,13 +322,12 @@ Task<void> WriteWholeFile(std::string path, std::span<const std::byte> bytes) {
 
   TemporarySibling temporary(path);
   {
-    ThreadpoolFile file(temporary.TakeHandle());
+    OverlappedFile file(temporary.TakeHandle());
     std::size_t done = 0;
     while (done < bytes.size()) {
       const auto chunk =
           static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, kChunkBytes));
-      IoOperation write = file.Write(bytes.data() + done, chunk, done);
-      const IoOutcome outcome = co_await write;
+      const IoOutcome outcome = co_await file.Write(bytes.data() + done, chunk, done);
       if (outcome.error != ERROR_SUCCESS) ThrowFileError(path, outcome.error);
       if (outcome.transferred == 0) ThrowSystemError(ERROR_WRITE_FAULT);
       done += outcome.transferred;
