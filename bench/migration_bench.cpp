@@ -54,7 +54,7 @@ constexpr std::size_t kKiB = 1024;
 constexpr std::size_t kMiB = 1024 * kKiB;
 
 struct Options {
-  int Runs = 7;
+  int Runs = 11;
   std::optional<fs::path> Folder;
   std::size_t Files = 5000;
   std::size_t FileSize = 8 * kKiB;
@@ -260,16 +260,30 @@ TreeResult Measure(const std::string& name, const fs::path& tree, std::size_t la
   long engine_peak = 0;
   long copy_peak = 0;
 
-  // Run 0 warms up both and checks their copies; it is not counted.
+  // Run 0 warms up both and checks their copies; it is not counted. The two take turns at
+  // going first, so that neither always meets what the other has just left.
   for (int run = 0; run <= options.Runs; ++run) {
-    const Measurement engine = RunChild({self, "--engine-run"}, tree);
-    if (run == 0) CheckCopied(OldBase(tree), engine_output / "Vellanto5", "the engine");
-    fs::remove_all(engine_output);
-
-    const Measurement copy = RunChild({cp, "-r", "Merrigal Software", "copy"}, tree);
-    if (run == 0) CheckCopied(tree / "Merrigal Software", copy_output, "cp -r");
-    fs::remove_all(copy_output);
-
+    const auto run_engine = [&] {
+      const Measurement engine = RunChild({self, "--engine-run"}, tree);
+      if (run == 0) CheckCopied(OldBase(tree), engine_output / "Vellanto5", "the engine");
+      fs::remove_all(engine_output);
+      return engine;
+    };
+    const auto run_copy = [&] {
+      const Measurement copy = RunChild({cp, "-r", "Merrigal Software", "copy"}, tree);
+      if (run == 0) CheckCopied(tree / "Merrigal Software", copy_output, "cp -r");
+      fs::remove_all(copy_output);
+      return copy;
+    };
+    Measurement engine{};
+    Measurement copy{};
+    if (run % 2 == 0) {
+      engine = run_engine();
+      copy = run_copy();
+    } else {
+      copy = run_copy();
+      engine = run_engine();
+    }
     if (run > 0) {
       engine_times.push_back(engine.Seconds);
       engine_peak = std::max(engine_peak, engine.PeakKiB);

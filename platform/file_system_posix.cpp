@@ -156,8 +156,12 @@ void WriteAll(int fd, std::span<const std::byte> bytes) {
   }
 }
 
-// Links an open file to a name that must not exist yet.
+// Links an open file to a name that must not exist yet (errno EEXIST when it does). By the
+// descriptor itself where the system lets this process do so, which spares the walk through
+// /proc; through /proc otherwise.
 bool LinkAs(int fd, const std::string& name) noexcept {
+  if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+  if (errno == EEXIST) return false;
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
