@@ -239,6 +239,21 @@ TEST_F(FileSystemTest, ReadWholeFileReadsALargeFileInFull) {
       std::equal(content.begin(), content.end(), reinterpret_cast<const char*>(bytes.data())));
 }
 
+// The bytes of a read are the file as it was read, whatever becomes of its name afterwards,
+// also for a file large enough to be read as a view of the system's cache.
+TEST_F(FileSystemTest, ReadWholeFileKeepsTheBytesWhenTheFileIsReplacedOrRemoved) {
+  const std::size_t size = (std::size_t{3} << 20) + 1;
+  const std::string content(size, 'v');
+  const std::string path = At("Templates.xml");
+  Put(path, content);
+  const ByteBuffer bytes = SyncWait(ReadWholeFile(path));
+  Put(At("newer.xml"), std::string(size, 'n'));
+  fs::rename(Disk(At("newer.xml")), Disk(path));
+  EXPECT_EQ(AsText(bytes), content);
+  fs::remove(Disk(path));
+  EXPECT_EQ(AsText(bytes), content);
+}
+
 TEST_F(FileSystemTest, ReadWholeFileFailsWithTheUsersTexts) {
   Put(At("file.txt"), "x");
   fs::create_directories(Disk(At("folder")));
