@@ -20,12 +20,13 @@ wineserver -p
 tools/wine-run.sh "$prefix" cmd /c exit >/dev/null
 trap 'WINEPREFIX=$prefix wineserver -k 2>/dev/null || true' EXIT
 
+# Each fuzz target for a bounded time (about 20 s each), before the test runs, so that
+# their closing lines end the output.
+echo "=== Fuzzing"
+fuzz/run.sh build/fuzz 20 || status=1
 for preset in native native-sanitize windows; do
   echo "=== Tests of the $preset build"
   ctest --preset "$preset" || status=1
 done
 
-# Last, each fuzz target for a bounded time (about 20 s each).
-echo "=== Fuzzing"
-fuzz/run.sh build/fuzz 20 || status=1
 exit $status
