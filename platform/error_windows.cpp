@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "platform/utf16_windows.h"
@@ -20,8 +21,11 @@ std::string SystemMessage(long code) {
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&raw), 0, nullptr);
   const std::unique_ptr<wchar_t, LocalFreeDeleter> owned(raw);
-  if (length == 0)
-    return "Unknown error (0x" + std::to_string(static_cast<unsigned long>(code)) + ")";
+  if (length == 0) {
+    char hex[16] = {};
+    std::snprintf(hex, sizeof hex, "%lX", static_cast<unsigned long>(code));
+    return std::string("Unknown error (0x") + hex + ")";
+  }
   std::wstring_view text(raw, length);
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
     text.remove_suffix(1);
