@@ -4,12 +4,22 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
+
 // What the two halves of the file-system layer share: the wording of their failures and the
 // name of the file a write goes to first. Not for callers outside platform/.
 namespace ostrelle::platform::detail {
 
 inline bool EndsInSeparator(std::string_view path) noexcept {
-  return !path.empty() && (path.back() == '\\' || path.back() == '/');
+  return !path.empty() && IsSeparator(path.back());
+}
+
+// What a listed file's name follows: the folder as passed in and, unless it already ends in
+// one, a backslash.
+inline std::string ChildPrefixOf(std::string_view folder) {
+  std::string prefix(folder);
+  if (!EndsInSeparator(folder)) prefix.push_back('\\');
+  return prefix;
 }
 
 // Each raises a SystemError with the text users see, {0} being the path as passed in, and

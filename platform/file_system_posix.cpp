@@ -231,8 +231,7 @@ std::vector<std::string> ListFiles(std::string_view folder) {
     if (code == EACCES || code == EPERM) ThrowAccessDenied(folder, code);
     ThrowSystemError(code);
   }
-  const std::string prefix =
-      EndsInSeparator(folder) ? std::string(folder) : std::string(folder) + "\\";
+  const std::string prefix = detail::ChildPrefixOf(folder);
   std::vector<std::string> files;
   for (;;) {
     errno = 0;

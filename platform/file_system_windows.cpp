@@ -256,8 +256,7 @@ bool FileExists(std::string_view path) noexcept {
 
 std::vector<std::string> ListFiles(std::string_view folder) {
   if (folder.empty()) ThrowPathNotFound(folder, ERROR_PATH_NOT_FOUND);
-  const std::string prefix =
-      EndsInSeparator(folder) ? std::string(folder) : std::string(folder) + "\\";
+  const std::string prefix = detail::ChildPrefixOf(folder);
   WIN32_FIND_DATAW entry;
   const UniqueFindHandle find(FindFirstFileExW(Widen(prefix + "*").c_str(), FindExInfoBasic, &entry,
                                                FindExSearchNameMatch, nullptr,
