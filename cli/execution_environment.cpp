@@ -21,6 +21,7 @@ ExecutionEnvironment ExecutionEnvironment::Real() {
           },
       .IsRunningAsAdmin = Program::IsRunningAsAdmin,
       .Console = {.ReadLine = platform::ReadLine,
+                  .PauseAfterInterrupt = platform::PauseAfterInterrupt,
                   .IsCursorVisible = platform::IsCursorVisible,
                   .SetCursorVisible = platform::SetCursorVisible},
   };

@@ -1,17 +1,18 @@
 #pragma once
 
 #include <functional>
-#include <optional>
-#include <string>
 
+#include "platform/console.h"
 #include "platform/operating_system.h"
 
 namespace ostrelle::cli {
 
 // The console as the yes/no question uses it.
 struct ConsoleInput {
-  // One line of standard input without its line end; none at the end of input.
-  std::function<std::optional<std::string>()> ReadLine;
+  // One line of standard input, the end of input, or a read that Ctrl+C broke off.
+  std::function<platform::InputLine()> ReadLine;
+  // Called after a broken-off read, before the next one.
+  std::function<void()> PauseAfterInterrupt;
   std::function<bool()> IsCursorVisible;
   std::function<void(bool)> SetCursorVisible;
 };

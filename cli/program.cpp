@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/console_interrupt.h"
 #include "platform/console_screen.h"
+#include "platform/error.h"
 
 namespace ostrelle::cli {
 
@@ -36,7 +37,11 @@ constexpr std::int32_t kNotConfirmed = 3;
 Task<std::int32_t> Program::Main(std::vector<std::string> args) {
   const ParsedCommandLine parsed = ParseCommandLine(args);
   if (parsed.Failure) {
-    WriteLine(kHelpHintLine);
+    // The run ends on the malformed switch whether or not the hint could be written.
+    try {
+      WriteLine(kHelpHintLine);
+    } catch (const platform::SystemError&) {
+    }
     throw UnexpectedValueError(*parsed.Failure);
   }
   if (parsed.HelpRequested) {

@@ -8,7 +8,7 @@ namespace ostrelle::cli {
 namespace {
 
 // Shows the cursor while the answer is typed and puts back what was there before.
-std::optional<std::string> ReadAnswerLine(const ConsoleInput& console) {
+platform::InputLine ReadAnswerLine(const ConsoleInput& console) {
   const bool was_visible = console.IsCursorVisible();
   console.SetCursorVisible(true);
   struct Restore {
@@ -40,9 +40,16 @@ bool AskYesNo(std::string_view question, const ConsoleInput& console) {
   prompt.append(" [y/N] ");
   for (;;) {
     platform::Write(prompt);
-    const std::optional<std::string> line = ReadAnswerLine(console);
-    const Answer answer =
-        InterpretAnswer(line ? std::optional<std::string_view>(*line) : std::nullopt);
+    platform::InputLine line = ReadAnswerLine(console);
+    // Ctrl+C is no answer: the console's handling of the key ends the process meanwhile.
+    // Should the process live on, the same question is still open.
+    while (line.Kind == platform::InputKind::Interrupted) {
+      console.PauseAfterInterrupt();
+      line = ReadAnswerLine(console);
+    }
+    const Answer answer = InterpretAnswer(line.Kind == platform::InputKind::Line
+                                              ? std::optional<std::string_view>(line.Text)
+                                              : std::nullopt);
     if (answer.Kind != AnswerKind::Invalid) return answer.Kind == AnswerKind::Yes;
     platform::WriteLine(InvalidResponseLine(answer.Text));
   }

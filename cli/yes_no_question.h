@@ -24,7 +24,8 @@ Answer InterpretAnswer(std::optional<std::string_view> line);
 std::string InvalidResponseLine(std::string_view answer);
 
 // Asks "<question> [y/N] " on standard output, on the same line as the answer, until the
-// answer is yes or no; the default is no. The cursor is shown while the answer is typed.
+// answer is yes or no; the default is no. The cursor is shown while the answer is typed. A
+// read that Ctrl+C broke off is no answer: after a pause the answer is read again.
 bool AskYesNo(std::string_view question, const ConsoleInput& console);
 
 }  // namespace ostrelle::cli

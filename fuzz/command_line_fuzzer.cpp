@@ -212,9 +212,10 @@ void CheckMain(const std::vector<std::string>& arguments) {
             return system == platform::OperatingSystem::Linux;
           },
       .IsRunningAsAdmin = []() -> bool { Fail("the rights were checked on Linux"); },
-      .Console = {.ReadLine = []() -> std::optional<std::string> {
+      .Console = {.ReadLine = []() -> platform::InputLine {
                     Fail("the command line alone led to a question");
                   },
+                  .PauseAfterInterrupt = [] { Fail("the command line alone led to a question"); },
                   .IsCursorVisible = [] { return true; },
                   .SetCursorVisible = [](bool) {}},
   });

@@ -2,7 +2,8 @@
 // standard input.
 //
 // Input: the first byte's lowest bit is whether the console shows its cursor before the
-// question; the rest is standard input, read through the tool's own line reader.
+// question, and its other seven bits mark which of the first seven reads Ctrl+C breaks off;
+// the rest is standard input, read through the tool's own line reader.
 
 #include <cstddef>
 #include <cstdint>
@@ -95,20 +96,36 @@ std::vector<std::string> LinesOf(std::string_view input) {
 }
 
 // The dialogue asks once per line until a yes or a no, or until the input ends (a no); it
-// quotes back every other answer, shows the cursor while it reads and restores it after.
-void CheckQuestion(bool visible_before, std::string_view input) {
+// quotes back every other answer, shows the cursor while it reads and restores it after. A
+// broken-off read is no answer: it prints nothing, takes no line, and the next read follows
+// a pause.
+void CheckQuestion(bool visible_before, unsigned interrupted_reads, std::string_view input) {
   std::istringstream standard_input{std::string(input)};
   std::streambuf* const console_input = std::cin.rdbuf(standard_input.rdbuf());
   std::cin.clear();
 
+  constexpr std::size_t kMarkedReads = 7;
+  const auto interrupted = [&](std::size_t read) {
+    return read < kMarkedReads && ((interrupted_reads >> read) & 1) != 0;
+  };
   bool visible = visible_before;
   std::size_t reads = 0;
+  std::size_t pauses = 0;
+  bool pause_due = false;
   const cli::ConsoleInput console{
       .ReadLine =
           [&] {
             Check(visible, "the cursor was hidden while the answer was typed");
-            ++reads;
+            Check(!pause_due, "a read followed a broken-off one without a pause");
+            pause_due = interrupted(reads++);
+            if (pause_due) return platform::InputLine{platform::InputKind::Interrupted};
             return platform::ReadLine();
+          },
+      .PauseAfterInterrupt =
+          [&] {
+            Check(pause_due, "a pause without a broken-off read");
+            pause_due = false;
+            ++pauses;
           },
       .IsCursorVisible = [&] { return visible; },
       .SetCursorVisible = [&](bool shown) { visible = shown; },
@@ -128,9 +145,18 @@ void CheckQuestion(bool visible_before, std::string_view input) {
   std::string expected;
   bool expected_yes = false;
   std::size_t expected_reads = 0;
+  std::size_t expected_pauses = 0;
+  // One read that takes a line, after the broken-off ones before it.
+  const auto read_line = [&] {
+    while (interrupted(expected_reads)) {
+      ++expected_reads;
+      ++expected_pauses;
+    }
+    ++expected_reads;
+  };
   bool answered = false;
   for (const std::string& line : LinesOf(input)) {
-    ++expected_reads;
+    read_line();
     expected += prompt;
     const cli::Answer answer = cli::InterpretAnswer(line);
     if (answer.Kind == AnswerKind::Invalid) {
@@ -142,11 +168,12 @@ void CheckQuestion(bool visible_before, std::string_view input) {
     break;
   }
   if (!answered) {
-    ++expected_reads;  // the one that meets the end of the input
+    read_line();  // the one that meets the end of the input
     expected += prompt;
   }
   Check(visible == visible_before, "the cursor was not put back as it was");
-  Check(reads == expected_reads, "the question read another number of lines than it asked");
+  Check(reads == expected_reads, "the question read another number of times than expected");
+  Check(pauses == expected_pauses, "the question paused another number of times than expected");
   Check(output == expected, "the dialogue", Printable(output));
   Check(yes == expected_yes, "the question's result");
 }
@@ -157,12 +184,13 @@ void CheckQuestion(bool visible_before, std::string_view input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace ostrelle::fuzz;
   const bool visible_before = size > 0 && (data[0] & 1) != 0;
+  const unsigned interrupted_reads = size > 0 ? data[0] >> 1 : 0;
   const std::string_view input = size > 0 ? AsText(data + 1, size - 1) : std::string_view();
 
   Check(ostrelle::cli::InterpretAnswer(std::nullopt).Kind == AnswerKind::No,
         "the end of input is not a no");
   for (const std::string& line : LinesOf(input)) CheckAnswer(line);
   CheckAnswer(input);
-  CheckQuestion(visible_before, input);
+  CheckQuestion(visible_before, interrupted_reads, input);
   return 0;
 }

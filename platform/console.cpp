@@ -1,7 +1,9 @@
 #include "platform/console.h"
 
 #include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace ostrelle::platform {
@@ -35,5 +37,7 @@ void WriteStream(int stream, std::string_view bytes) {
 void WriteLine(std::string_view text) { WriteWithLineEnd(1, text); }
 void Write(std::string_view text) { WriteStream(1, text); }
 void WriteErrorLine(std::string_view text) { WriteWithLineEnd(2, text); }
+
+void PauseAfterInterrupt() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
 
 }  // namespace ostrelle::platform

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,8 +14,28 @@ void WriteLine(std::string_view text);
 void Write(std::string_view text);
 void WriteErrorLine(std::string_view text);
 
-// Standard input, one line without its line end; none at the end of input.
-std::optional<std::string> ReadLine();
+// What one read of a line of standard input gave.
+enum class InputKind {
+  Line,
+  EndOfInput,
+  // Ctrl+C or Ctrl+Break broke the read off at a console: no line, and not the end either.
+  Interrupted,
+};
+
+struct InputLine {
+  InputKind Kind = InputKind::EndOfInput;
+  // The line without its line end; empty unless Kind is Line.
+  std::string Text = {};
+};
+
+// One line of standard input. At a console a line that begins with Ctrl+Z is the end of
+// input, as the console's own end-of-input key.
+InputLine ReadLine();
+
+// Waits a moment after an interrupted read. The console's handling of the key runs on a
+// thread of its own and ends the process meanwhile; this keeps a caller that reads again
+// from spinning should it not.
+void PauseAfterInterrupt();
 
 // While one of these is alive, standard output and standard error go into it instead of
 // the console, so tests can check what the program writes byte for byte.

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <iostream>
+#include <utility>
 
 #include "platform/console.h"
 #include "platform/error.h"
@@ -30,13 +31,15 @@ void WriteStandardStream(int stream, std::string_view bytes) {
   }
 }
 
-std::optional<std::string> ReadLine() {
+// A terminal's Ctrl+C is a signal, which ends the process (see ConsoleInterruptHandler), so
+// no read here is ever interrupted.
+InputLine ReadLine() {
   std::string line;
   if (!std::getline(std::cin, line)) {
-    if (line.empty()) return std::nullopt;
+    if (line.empty()) return {};
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+  return {InputKind::Line, std::move(line)};
 }
 
 }  // namespace ostrelle::platform

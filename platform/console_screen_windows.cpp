@@ -1,15 +1,33 @@
 #include <windows.h>
 
 #include "platform/console_screen.h"
+#include "platform/unique_handle_windows.h"
 
 namespace ostrelle::platform {
 
+namespace {
+
+std::optional<int> WidthOf(HANDLE screen) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(screen, &info)) return std::nullopt;
+  return info.dwSize.X;
+}
+
+}  // namespace
+
 std::optional<int> ConsoleScreenWidth() {
-  for (const DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE, STD_INPUT_HANDLE}) {
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (GetConsoleScreenBufferInfo(GetStdHandle(which), &info)) return info.dwSize.X;
+  for (const DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    if (const std::optional<int> width = WidthOf(GetStdHandle(which))) return width;
   }
-  return std::nullopt;
+  DWORD mode = 0;
+  if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode)) return std::nullopt;
+  // A console's input is no screen buffer: the width is that of the console's active screen
+  // buffer, which CONOUT$ opens whatever the two outputs were redirected to.
+  const UniqueKernelHandle screen(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                              OPEN_EXISTING, 0, nullptr));
+  if (!screen) return std::nullopt;
+  return WidthOf(screen.Get());
 }
 
 bool IsCursorVisible() noexcept {

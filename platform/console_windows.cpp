@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/console.h"
 #include "platform/error.h"
@@ -24,7 +25,32 @@ bool IsConsole(HANDLE handle) {
   throw SystemError(SystemMessage(static_cast<long>(code)), static_cast<long>(code));
 }
 
-bool ReaderHasGone(DWORD code) { return code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE; }
+// Wine reports a write to a Unix pipe whose reader has closed it as "not connected".
+bool ReaderHasGone(DWORD code) {
+  return code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED;
+}
+
+InputLine ReadConsoleLine(HANDLE console) {
+  std::wstring line;
+  for (;;) {
+    wchar_t c = 0;
+    DWORD read = 0;
+    SetLastError(ERROR_SUCCESS);
+    if (!ReadConsoleW(console, &c, 1, &read, nullptr) || read == 0) {
+      // Ctrl+C or Ctrl+Break: the read fails, or on some systems reads nothing, while the
+      // console calls the control handlers on another thread.
+      if (GetLastError() == ERROR_OPERATION_ABORTED) return {InputKind::Interrupted};
+      if (line.empty()) return {};
+      break;
+    }
+    if (c == L'\n') break;
+    line.push_back(c);
+  }
+  if (!line.empty() && line.back() == L'\r') line.pop_back();
+  // Ctrl+Z, then Enter, is how a console's user ends the input.
+  if (!line.empty() && line.front() == L'\x1a') return {};
+  return {InputKind::Line, Narrow(line)};
+}
 
 }  // namespace
 
@@ -54,37 +80,22 @@ void WriteStandardStream(int stream, std::string_view bytes) {
   }
 }
 
-std::optional<std::string> ReadLine() {
+InputLine ReadLine() {
   const HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
-  DWORD mode = 0;
-  if (GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode)) {
-    std::wstring line;
-    for (;;) {
-      wchar_t c = 0;
-      DWORD read = 0;
-      if (!ReadConsoleW(handle, &c, 1, &read, nullptr) || read == 0) {
-        if (line.empty()) return std::nullopt;
-        break;
-      }
-      if (c == L'\n') break;
-      line.push_back(c);
-    }
-    if (!line.empty() && line.back() == L'\r') line.pop_back();
-    return Narrow(line);
-  }
+  if (IsConsole(handle)) return ReadConsoleLine(handle);
   std::string line;
   for (;;) {
     char c = 0;
     DWORD read = 0;
     if (!ReadFile(handle, &c, 1, &read, nullptr) || read == 0) {
-      if (line.empty()) return std::nullopt;
+      if (line.empty()) return {};
       break;
     }
     if (c == '\n') break;
     line.push_back(c);
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+  return {InputKind::Line, std::move(line)};
 }
 
 }  // namespace ostrelle::platform

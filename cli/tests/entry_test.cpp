@@ -39,6 +39,7 @@ class EntryTest : public MachineFixture {
                   return true;
                 },
             .Console = {.ReadLine = [this] { return answer_; },
+                        .PauseAfterInterrupt = [] {},
                         .IsCursorVisible = [] { return true; },
                         .SetCursorVisible = [](bool) {}}};
   }
@@ -46,7 +47,7 @@ class EntryTest : public MachineFixture {
   static std::string Help() { return HelpText(LineWidthFrom(platform::ConsoleScreenWidth())); }
 
   std::function<void()> admin_check_ = [] {};
-  std::optional<std::string> answer_ = "n";
+  platform::InputLine answer_ = {platform::InputKind::Line, "n"};
   int admin_checks_ = 0;
   std::string output_;
   std::string error_;

@@ -34,6 +34,8 @@ struct FakeMachine {
   std::vector<OperatingSystem> systems = {OperatingSystem::Windows};
   bool admin = true;
   std::deque<std::optional<std::string>> answers;
+  // Reads that Ctrl+C breaks off before the answers are read.
+  int interrupted_reads = 0;
   std::function<void()> on_admin_check = [] {};
   std::function<void()> on_read = [] {};
   std::vector<std::string> asked;
@@ -54,10 +56,16 @@ struct FakeMachine {
                             [this] {
                               asked.push_back("read");
                               on_read();
+                              if (interrupted_reads > 0) {
+                                --interrupted_reads;
+                                return platform::InputLine{platform::InputKind::Interrupted};
+                              }
                               std::optional<std::string> answer = answers.front();
                               answers.pop_front();
-                              return answer;
+                              if (!answer) return platform::InputLine{};
+                              return platform::InputLine{platform::InputKind::Line, *answer};
                             },
+                        .PauseAfterInterrupt = [this] { asked.push_back("pause"); },
                         .IsCursorVisible = [] { return true; },
                         .SetCursorVisible = [](bool) {}}};
   }
@@ -168,6 +176,20 @@ TEST_F(ExecuteHandlerTest, AnInvalidAnswerIsAskedAgain) {
                          "Invalid response 'maybe'. Please answer 'y' or 'n' or CTRL+C to "
                          "exit.\r\n" +
                          std::string(kQuestion));
+}
+
+// Ctrl+C at the question leaves the ending to the console's handling of the key: the run
+// goes on waiting for an answer, and never ends with the 3 of a "no".
+TEST_F(ExecuteHandlerTest, AnInterruptedReadAtTheQuestionIsNoAnswer) {
+  machine_.interrupted_reads = 1;
+  machine_.answers = {"y"};
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(output_, std::string(kQuestion) +
+                         "Checking for migration requirements...\r\n"
+                         "Migration succeeded\r\n"
+                         "\r\n");
+  EXPECT_EQ(std::vector<std::string>(machine_.asked.end() - 3, machine_.asked.end()),
+            (std::vector<std::string>{"read", "pause", "read"}));
 }
 
 TEST_F(ExecuteHandlerTest, FoundMaterialIsMigratedWithoutAQuestion) {

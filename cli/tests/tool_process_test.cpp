@@ -45,6 +45,11 @@ TEST_F(ToolProcessTest, ASwitchGivenAValueEndsWith64) {
   // Letters outside ASCII arrive whole.
   EXPECT_EQ(result.Error,
             "Unexpected value '\xC3\x9C\x62\x65r' for option 'skip-custom-reporter'\r\n");
+
+  // The hint cannot be written: the usage error is still what the run ends on.
+  const ChildResult unwritten = Tool({"--skip-voxa=yes"}, {.ReadOnlyOutput = true});
+  EXPECT_EQ(unwritten.ExitCode, kExitUnexpectedValue);
+  EXPECT_EQ(unwritten.Error, "Unexpected value 'yes' for option 'skip-voxa'\r\n");
 }
 
 TEST_F(ToolProcessTest, OffWindowsTheToolRefusesWith6) {
@@ -74,6 +79,20 @@ TEST_F(ToolProcessTest, NothingFoundIsAnsweredThroughStandardInput) {
                                "Checking for migration requirements...\r\n"
                                "Migration succeeded\r\n"
                                "\r\n");
+  EXPECT_EQ(result.Error, "");
+}
+
+TEST_F(ToolProcessTest, CtrlZAtTheConsoleIsTheEndOfInput) {
+  if (!OnWindows()) GTEST_SKIP() << "the tool refuses to run here before it asks";
+  // Typed at the console: an answer it does not take, then Ctrl+Z and Enter. The "n" after
+  // them is never read; it only keeps a tool that took Ctrl+Z for an answer from waiting.
+  const ChildResult result =
+      Tool({}, {.Input = "maybe\r\x1a\rn\r", .TerminalStream = Terminal::OnStandardInput});
+  EXPECT_EQ(result.ExitCode, 3);
+  EXPECT_EQ(result.Output, std::string(kQuestion) +
+                               "Invalid response 'maybe'. Please answer 'y' or 'n' or CTRL+C to "
+                               "exit.\r\n" +
+                               std::string(kQuestion));
   EXPECT_EQ(result.Error, "");
 }
 
@@ -131,11 +150,12 @@ struct WidthCase {
 };
 
 TEST_F(ToolProcessTest, HelpWrapsAtTheConsolesWidth) {
-  if (!child_process::TerminalsSupported()) GTEST_SKIP() << "no terminal can be given to the child";
   // Standard output is a pipe, so the width comes from standard error, else standard input.
   for (const WidthCase c :
        {WidthCase{Terminal::OnStandardError, 50}, WidthCase{Terminal::OnStandardInput, 50},
         WidthCase{Terminal::OnStandardInput, 64}, WidthCase{Terminal::OnStandardError, 0}}) {
+    // A Windows console is at least one column wide.
+    if (c.Columns <= 0 && OnWindows()) continue;
     const ChildResult result =
         Tool({"-?"}, {.TerminalStream = c.Stream, .TerminalColumns = c.Columns});
     EXPECT_EQ(result.ExitCode, 0);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/invariant_case.h"
@@ -74,9 +75,16 @@ TEST(InvariantCase, PassesBytesThatAreNotUtf8) {
   EXPECT_EQ(TrimWhiteSpace("\xA0"), "\xA0");
 }
 
-// A console that hands out prepared lines and keeps a log of what is done to it.
+using platform::InputKind;
+using platform::InputLine;
+
+InputLine Typed(std::string text) { return {InputKind::Line, std::move(text)}; }
+const InputLine kEndOfInput{};
+const InputLine kInterrupted{InputKind::Interrupted};
+
+// A console that hands out prepared reads and keeps a log of what is done to it.
 struct FakeConsole {
-  std::deque<std::optional<std::string>> lines;
+  std::deque<InputLine> lines;
   bool cursor_visible = false;
   std::vector<std::string> log;
 
@@ -84,10 +92,11 @@ struct FakeConsole {
     return {.ReadLine =
                 [this] {
                   log.push_back(cursor_visible ? "read, cursor shown" : "read, cursor hidden");
-                  std::optional<std::string> line = lines.front();
+                  InputLine line = lines.front();
                   lines.pop_front();
                   return line;
                 },
+            .PauseAfterInterrupt = [this] { log.push_back("pause"); },
             .IsCursorVisible = [this] { return cursor_visible; },
             .SetCursorVisible =
                 [this](bool visible) {
@@ -101,7 +110,7 @@ constexpr std::string_view kQuestion = "Go on? (y/n):";
 
 TEST(YesNoQuestion, AsksOnTheAnswersLine) {
   FakeConsole console;
-  console.lines = {" Yes "};
+  console.lines = {Typed(" Yes ")};
   platform::OutputCapture capture;
   EXPECT_TRUE(AskYesNo(kQuestion, console.Input()));
   EXPECT_EQ(capture.Output(), "Go on? (y/n): [y/N] ");
@@ -110,7 +119,7 @@ TEST(YesNoQuestion, AsksOnTheAnswersLine) {
 
 TEST(YesNoQuestion, AsksAgainUntilTheAnswerIsUnderstood) {
   FakeConsole console;
-  console.lines = {"Maybe", "ja", "n"};
+  console.lines = {Typed("Maybe"), Typed("ja"), Typed("n")};
   platform::OutputCapture capture;
   EXPECT_FALSE(AskYesNo(kQuestion, console.Input()));
   EXPECT_EQ(capture.Output(),
@@ -123,7 +132,7 @@ TEST(YesNoQuestion, AsksAgainUntilTheAnswerIsUnderstood) {
 
 TEST(YesNoQuestion, EndOfInputIsNo) {
   FakeConsole console;
-  console.lines = {std::nullopt};
+  console.lines = {kEndOfInput};
   platform::OutputCapture capture;
   EXPECT_FALSE(AskYesNo(kQuestion, console.Input()));
   EXPECT_EQ(capture.Output(), "Go on? (y/n): [y/N] ");
@@ -131,7 +140,7 @@ TEST(YesNoQuestion, EndOfInputIsNo) {
 
 TEST(YesNoQuestion, ShowsTheCursorWhileReadingAndPutsItBack) {
   FakeConsole console;
-  console.lines = {"maybe", "y"};
+  console.lines = {Typed("maybe"), Typed("y")};
   platform::OutputCapture capture;
   EXPECT_TRUE(AskYesNo(kQuestion, console.Input()));
   EXPECT_EQ(console.log, (std::vector<std::string>{"show", "read, cursor shown", "hide", "show",
@@ -142,10 +151,27 @@ TEST(YesNoQuestion, ShowsTheCursorWhileReadingAndPutsItBack) {
 TEST(YesNoQuestion, PutsTheCursorBackWhenReadingFails) {
   FakeConsole console;
   ConsoleInput input = console.Input();
-  input.ReadLine = []() -> std::optional<std::string> { throw std::runtime_error("gone"); };
+  input.ReadLine = []() -> InputLine { throw std::runtime_error("gone"); };
   platform::OutputCapture capture;
   EXPECT_THROW(AskYesNo(kQuestion, input), std::runtime_error);
   EXPECT_EQ(console.log, (std::vector<std::string>{"show", "hide"}));
+}
+
+// Ctrl+C breaks the read off while the console ends the process on another thread: neither
+// an answer nor the end of input, and nothing is printed for it.
+TEST(YesNoQuestion, AnInterruptedReadIsNoAnswer) {
+  FakeConsole console;
+  console.lines = {kInterrupted, kInterrupted, Typed("y")};
+  platform::OutputCapture capture;
+  EXPECT_TRUE(AskYesNo(kQuestion, console.Input()));
+  EXPECT_EQ(capture.Output(), "Go on? (y/n): [y/N] ");
+  // The cursor is put back before each pause, in case the process ends during it.
+  EXPECT_EQ(console.log, (std::vector<std::string>{"show", "read, cursor shown", "hide", "pause",
+                                                   "show", "read, cursor shown", "hide", "pause",
+                                                   "show", "read, cursor shown", "hide"}));
+
+  console.lines = {kInterrupted, kEndOfInput};
+  EXPECT_FALSE(AskYesNo(kQuestion, console.Input()));
 }
 
 }  // namespace

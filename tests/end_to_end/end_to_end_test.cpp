@@ -76,6 +76,8 @@ struct Fault {
   std::vector<std::string> held = {};
   // The tool's standard output is closed by its reader after the first line.
   bool output_closed_after_first_line = false;
+  // The tool's standard output is a file opened for reading only: every write to it fails.
+  bool output_unwritable = false;
   // The version 5 vendor folder lies on a filesystem of 1 MiB.
   bool full_disk = false;
 };
@@ -548,6 +550,16 @@ std::vector<Row> Rows() {
       .fault = {.output_closed_after_first_line = true},
   });
 
+  // The hint line cannot be written; the run still ends on the switch given a value.
+  rows.push_back({
+      .name = "SwitchGivenAValueWithAnUnwritableOutput",
+      .old_tree = kAllKinds,
+      .arguments = {"--skip-voxa=yes"},
+      .error = Lines({"Unexpected value 'yes' for option 'skip-voxa'"}),
+      .exit_code = 64,
+      .fault = {.output_unwritable = true},
+  });
+
   // A report larger than the whole disk: its write fails, the old target stays, and the
   // partly written new file is gone.
   rows.push_back({
@@ -738,8 +750,8 @@ TEST_P(EndToEndTest, Row) {
   }
   arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
 
-  const child_process::ChildResult result =
-      child_process::RunChild(program, arguments, {.Input = row.input});
+  const child_process::ChildResult result = child_process::RunChild(
+      program, arguments, {.Input = row.input, .ReadOnlyOutput = row.fault.output_unwritable});
 
   EXPECT_EQ(result.Output, Expand(row.output, listed));
   EXPECT_EQ(result.Error, Expand(row.error, listed));

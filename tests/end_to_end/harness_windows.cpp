@@ -26,7 +26,7 @@ namespace {
 
 using ostrelle::platform::Narrow;
 using ostrelle::platform::UniqueKernelHandle;
-using ostrelle::testing_support::child_process::AppendQuotedArgument;
+using ostrelle::testing_support::child_process::StartWithHandles;
 
 constexpr int kHarnessFailed = 99;
 
@@ -48,24 +48,10 @@ UniqueKernelHandle HoldWithoutSharing(const std::wstring& path) {
 
 // Starts the program with the given standard output and the harness's other two streams.
 UniqueKernelHandle Start(const std::vector<std::wstring>& command, HANDLE output) {
-  std::wstring line;
-  for (const std::wstring& argument : command) {
-    if (!line.empty()) line += L' ';
-    AppendQuotedArgument(line, argument);
-  }
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = output;
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                      &process)) {
-    Fail(L"starting " + command.front());
-  }
-  CloseHandle(process.hThread);
-  return UniqueKernelHandle(process.hProcess);
+  UniqueKernelHandle process = StartWithHandles(command, GetStdHandle(STD_INPUT_HANDLE), output,
+                                                GetStdHandle(STD_ERROR_HANDLE));
+  if (!process) Fail(L"starting " + command.front());
+  return process;
 }
 
 int ExitCodeOf(const UniqueKernelHandle& process) {

@@ -11,11 +11,13 @@ namespace ostrelle::testing_support::child_process {
 enum class Terminal { None, OnStandardError, OnStandardInput };
 
 struct ChildOptions {
-  // Written to standard input, which is then closed.
+  // Written to standard input, which is then closed; typed at the terminal instead when
+  // standard input is on one.
   std::string Input = {};
   // Standard output is a file opened for reading only, so every write to it fails.
   bool ReadOnlyOutput = false;
-  // One stream on a terminal this many columns wide; the others stay pipes.
+  // One stream on a terminal this many columns wide (a pseudo console on Windows); the
+  // others stay pipes.
   Terminal TerminalStream = Terminal::None;
   int TerminalColumns = 80;
   // Once the output holds this text, the child gets the console interrupt (Ctrl+C on the
@@ -34,9 +36,6 @@ struct ChildResult {
   std::string Output;
   std::string Error;
 };
-
-// Where a terminal can be given to the child.
-bool TerminalsSupported();
 
 // The tool built with the tests, as a path the running system understands.
 std::string ToolPath();

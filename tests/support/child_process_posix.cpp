@@ -63,8 +63,6 @@ struct Pipe {
 
 }  // namespace
 
-bool TerminalsSupported() { return true; }
-
 std::string ToolPath() { return OSTRELLE_TOOL_PATH; }
 
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& arguments,
@@ -120,9 +118,12 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
 
   // A reader that has gone away must not end the test.
   signal(SIGPIPE, SIG_IGN);
+  const int typed_into = options.TerminalStream == Terminal::OnStandardInput
+                             ? terminal_other_side.Get()
+                             : input.write.Get();
   std::string_view pending = options.Input;
   while (!pending.empty()) {
-    const ssize_t written = write(input.write.Get(), pending.data(), pending.size());
+    const ssize_t written = write(typed_into, pending.data(), pending.size());
     if (written <= 0) break;
     pending.remove_prefix(static_cast<std::size_t>(written));
   }

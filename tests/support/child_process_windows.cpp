@@ -1,10 +1,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/unique_handle_windows.h"
 #include "platform/utf16_windows.h"
@@ -41,11 +44,84 @@ struct Pipe {
 
 BOOL WINAPI IgnoreInterrupt(DWORD) { return TRUE; }
 
+// The build gives Unix paths; Wine shows the Unix root as drive Z:.
+std::string WindowsPathOf(std::string path) {
+  if (path.starts_with('/')) {
+    std::replace(path.begin(), path.end(), '/', '\\');
+    path = "Z:" + path;
+  }
+  return path;
+}
+
 void ReadAll(HANDLE pipe, std::string& into) {
   char buffer[4096];
   DWORD got = 0;
   while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) into.append(buffer, got);
 }
+
+// What stands for a POSIX terminal: a console of a given width, with no window. What is typed
+// at it is written to one pipe; what it shows is read from another, and dropped.
+class PseudoConsole {
+ public:
+  explicit PseudoConsole(int columns) {
+    HANDLE typed_read = nullptr;
+    HANDLE typed_write = nullptr;
+    HANDLE shown_read = nullptr;
+    HANDLE shown_write = nullptr;
+    Check(CreatePipe(&typed_read, &typed_write, nullptr, 0), "CreatePipe");
+    const UniqueKernelHandle console_reads(typed_read);
+    typed_.Reset(typed_write);
+    Check(CreatePipe(&shown_read, &shown_write, nullptr, 0), "CreatePipe");
+    const UniqueKernelHandle console_writes(shown_write);
+    shown_.Reset(shown_read);
+    // The console keeps copies of its two ends.
+    const HRESULT created = CreatePseudoConsole(COORD{static_cast<SHORT>(columns), 24}, typed_read,
+                                                shown_write, 0, &console_);
+    if (FAILED(created)) {
+      throw std::runtime_error("CreatePseudoConsole failed: " + std::to_string(created));
+    }
+    // The console stops when what it shows is not read. Under Wine the shown pipe never
+    // reaches its end, even after the console has closed, so the drain polls until told to
+    // stop.
+    drain_ = std::thread([this] {
+      char buffer[4096];
+      while (!closed_.load()) {
+        DWORD available = 0;
+        DWORD got = 0;
+        if (!PeekNamedPipe(shown_.Get(), nullptr, 0, nullptr, &available, nullptr)) return;
+        if (available == 0) {
+          Sleep(5);
+        } else if (!ReadFile(shown_.Get(), buffer, sizeof buffer, &got, nullptr)) {
+          return;
+        }
+      }
+    });
+  }
+  ~PseudoConsole() {
+    typed_.Reset();
+    // Waits for the console's own process, which may still be showing something.
+    ClosePseudoConsole(console_);
+    closed_.store(true);
+    drain_.join();
+  }
+  PseudoConsole(const PseudoConsole&) = delete;
+  PseudoConsole& operator=(const PseudoConsole&) = delete;
+
+  HPCON Get() const { return console_; }
+  void Type(std::string_view keys) const {
+    DWORD written = 0;
+    if (!keys.empty()) {
+      WriteFile(typed_.Get(), keys.data(), static_cast<DWORD>(keys.size()), &written, nullptr);
+    }
+  }
+
+ private:
+  UniqueKernelHandle typed_;
+  UniqueKernelHandle shown_;
+  HPCON console_ = nullptr;
+  std::atomic<bool> closed_{false};
+  std::thread drain_;
+};
 
 }  // namespace
 
@@ -70,20 +146,58 @@ void AppendQuotedArgument(std::wstring& line, std::wstring_view argument) {
   line += L'"';
 }
 
-bool TerminalsSupported() { return false; }
-
-std::string ToolPath() {
-  // The build gives the Unix path; Wine shows the Unix root as drive Z:.
-  std::string path = OSTRELLE_TOOL_PATH;
-  if (path.starts_with('/')) {
-    std::replace(path.begin(), path.end(), '/', '\\');
-    path = "Z:" + path;
+UniqueKernelHandle StartWithHandles(const std::vector<std::wstring>& command, HANDLE input,
+                                    HANDLE output, HANDLE error, HPCON console) {
+  std::wstring line;
+  for (const std::wstring& argument : command) {
+    if (!line.empty()) line += L' ';
+    AppendQuotedArgument(line, argument);
   }
-  return path;
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = input;
+  startup.StartupInfo.hStdOutput = output;
+  startup.StartupInfo.hStdError = error;
+  std::vector<char> attributes;
+  if (console != nullptr) {
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    attributes.resize(size);
+    startup.lpAttributeList = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data());
+    if (!InitializeProcThreadAttributeList(startup.lpAttributeList, 1, 0, &size) ||
+        !UpdateProcThreadAttribute(startup.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE,
+                                   console, sizeof console, nullptr, nullptr)) {
+      return UniqueKernelHandle();
+    }
+  }
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+                                      console != nullptr ? EXTENDED_STARTUPINFO_PRESENT : 0,
+                                      nullptr, nullptr, &startup.StartupInfo, &process);
+  if (startup.lpAttributeList != nullptr) DeleteProcThreadAttributeList(startup.lpAttributeList);
+  if (!started) return UniqueKernelHandle();
+  CloseHandle(process.hThread);
+  return UniqueKernelHandle(process.hProcess);
 }
+
+std::string ToolPath() { return WindowsPathOf(OSTRELLE_TOOL_PATH); }
 
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& arguments,
                      const ChildOptions& options) {
+  // A stream on a terminal: the child is started on a pseudo console through the relay,
+  // which puts that one stream on the console and passes the others on. The console comes
+  // first, so that its process holds none of the pipes below open.
+  std::optional<PseudoConsole> console;
+  std::vector<std::wstring> command;
+  if (options.TerminalStream != Terminal::None) {
+    console.emplace(options.TerminalColumns);
+    command = {Widen(WindowsPathOf(OSTRELLE_CONSOLE_RELAY_PATH)),
+               options.TerminalStream == Terminal::OnStandardInput ? L"input" : L"error", L"--"};
+  }
+  command.push_back(Widen(program));
+  for (const std::string& argument : arguments) command.push_back(Widen(argument));
+
   Pipe input(true), output(false), error(false);
   UniqueKernelHandle read_only_output;
   if (options.ReadOnlyOutput) {
@@ -98,26 +212,13 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
     Check(static_cast<bool>(read_only_output), "CreateFileW");
   }
 
-  std::wstring line;
-  AppendQuotedArgument(line, Widen(program));
-  for (const std::string& argument : arguments) {
-    line += L' ';
-    AppendQuotedArgument(line, Widen(argument));
-  }
-
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = input.read.Get();
-  startup.hStdOutput = options.ReadOnlyOutput ? read_only_output.Get() : output.write.Get();
-  startup.hStdError = error.write.Get();
-  PROCESS_INFORMATION process{};
-  // In this process's group and on its console, where the interrupt below reaches it.
-  Check(CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                       &process),
-        "CreateProcessW");
-  const UniqueKernelHandle child(process.hProcess);
-  const UniqueKernelHandle thread(process.hThread);
+  // Without a terminal, in this process's group and on its console, where the interrupt
+  // below reaches it.
+  const UniqueKernelHandle child =
+      StartWithHandles(command, input.read.Get(),
+                       options.ReadOnlyOutput ? read_only_output.Get() : output.write.Get(),
+                       error.write.Get(), console ? console->Get() : nullptr);
+  Check(static_cast<bool>(child), "CreateProcessW");
   input.read.Reset();
   output.write.Reset();
   error.write.Reset();
@@ -125,8 +226,11 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
 
   ChildResult result;
   std::thread error_reader([&] { ReadAll(error.read.Get(), result.Error); });
-  DWORD written = 0;
-  if (!options.Input.empty()) {
+  // A console drops what is typed before its program has attached to it, so the keys wait
+  // for the child's first output.
+  bool typed = options.TerminalStream != Terminal::OnStandardInput;
+  if (typed && !options.Input.empty()) {
+    DWORD written = 0;
     WriteFile(input.write.Get(), options.Input.data(), static_cast<DWORD>(options.Input.size()),
               &written, nullptr);
   }
@@ -137,6 +241,10 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   bool interrupted = false;
   while (ReadFile(output.read.Get(), buffer, sizeof buffer, &got, nullptr) && got > 0) {
     result.Output.append(buffer, got);
+    if (!typed) {
+      console->Type(options.Input);
+      typed = true;
+    }
     if (options.InterruptAfter && !interrupted &&
         result.Output.find(*options.InterruptAfter) != std::string::npos) {
       interrupted = true;
