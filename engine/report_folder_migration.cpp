@@ -1,5 +1,7 @@
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/migration_helper.h"
@@ -64,12 +66,43 @@ std::string ProgressLineOf(std::string_view prefix, std::string_view name) {
   return line;
 }
 
-// The copy of one source in the version 5 folder, under the source's whole name.
+// The names copied into one version 5 folder so far, compared as that folder compares names:
+// without regard to case. A version 4 folder on a file system that tells case apart may hold
+// two files that would land on one copy.
+class CopiedNames {
+ public:
+  // The source whose copy already has this name, or none.
+  const std::string* Find(std::string_view name) const {
+    const auto found = sources_.find(platform::FileNameKey(name));
+    return found == sources_.end() ? nullptr : &found->second;
+  }
+  void Add(std::string_view name, const std::string& source) {
+    sources_.emplace(platform::FileNameKey(name), source);
+  }
+
+ private:
+  std::unordered_map<std::string, std::string> sources_;
+};
+
+// The copy of one source: the source's whole name inside the version 5 folder, and never a
+// file elsewhere, nor one that this call has written already.
 struct TargetOf {
   const std::string& folder;
   const std::string& source;
+  const CopiedNames& copied;
   std::string operator()() const {
-    return platform::JoinPath(folder, platform::FileNameOf(source));
+    const std::string name = platform::FileNameOf(source);
+    if (!platform::IsPlainFileName(name)) {
+      throw std::runtime_error("'" + source + "' cannot be copied: '" + name +
+                               "' is not a name that a file in '" + folder + "' can have.");
+    }
+    if (const std::string* earlier = copied.Find(name)) {
+      throw std::runtime_error("'" + source +
+                               "' cannot be copied: its name differs from that of '" + *earlier +
+                               "' only in case, so its copy in '" + folder +
+                               "' would replace the one made of that file.");
+    }
+    return platform::JoinPath(folder, name);
   }
 };
 
@@ -87,6 +120,7 @@ Task<MigrationTaskStatus> MigrateReportFolder(MigrationResult& result,
   migration_steps::EnsureTargetFolder(new_folder, kind.creation_line);
 
   const std::vector<std::string> sources = platform::ListFiles(kind.old_folder());
+  CopiedNames copied;
   for (const std::string& source : sources) {
     const std::string shown = kind.shown_name(source);
     platform::ByteBuffer bytes;
@@ -94,11 +128,12 @@ Task<MigrationTaskStatus> MigrateReportFolder(MigrationResult& result,
             ProgressLineOf(kind.reading_prefix, shown), ProgressLine::BeforeGuard, source, bytes)) {
       co_return RecordFailure(result.*kind.error, error, kind.read_failure_prefix);
     }
-    if (const std::exception_ptr error =
-            co_await GuardedWrite(ProgressLineOf(kind.migrating_prefix, shown),
-                                  ProgressLine::BeforeGuard, TargetOf{new_folder, source}, bytes)) {
+    if (const std::exception_ptr error = co_await GuardedWrite(
+            ProgressLineOf(kind.migrating_prefix, shown), ProgressLine::BeforeGuard,
+            TargetOf{new_folder, source, copied}, bytes)) {
       co_return RecordFailure(result.*kind.error, error, kind.write_failure_prefix);
     }
+    copied.Add(platform::FileNameOf(source), source);
   }
   co_return MigrationTaskStatus::Succeeded;
 }

@@ -20,6 +20,14 @@ bool IsConsole(HANDLE handle) {
   return GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode) != 0;
 }
 
+// Looked at once for each output: the program never changes its standard handles, and the
+// question costs a call to the console on every line, which a run of many files notices.
+bool IsConsoleOutput(int stream) {
+  static const bool output = IsConsole(StandardHandle(1));
+  static const bool error = IsConsole(StandardHandle(2));
+  return stream == 2 ? error : output;
+}
+
 [[noreturn]] void ThrowLastError() {
   const DWORD code = GetLastError();
   throw SystemError(SystemMessage(static_cast<long>(code)), static_cast<long>(code));
@@ -56,7 +64,7 @@ InputLine ReadConsoleLine(HANDLE console) {
 
 void WriteStandardStream(int stream, std::string_view bytes) {
   const HANDLE handle = StandardHandle(stream);
-  if (IsConsole(handle)) {
+  if (IsConsoleOutput(stream)) {
     // A real console shows UTF-16, so names with letters outside ASCII appear as they are.
     const std::wstring text = Widen(bytes);
     std::wstring_view rest(text);

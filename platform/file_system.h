@@ -56,6 +56,13 @@ std::string JoinPath(std::string_view p1, std::string_view p2, std::string_view 
                      std::string_view p4 = {});
 // The text after the last separator (all of it when there is none).
 std::string FileNameOf(std::string_view path);
+// Whether a listed name can be the name of a file inside a folder, as it stands: not empty,
+// not "." or "..", and without a separator, a colon (a drive, or a part of a file) or any
+// other character that Windows keeps out of file names.
+bool IsPlainFileName(std::string_view name) noexcept;
+// A file name in the form in which the file system compares names, so that two names that it
+// takes for one give the same key: on Windows without regard to case.
+std::string FileNameKey(std::string_view name);
 // FileNameOf less its last full stop and what follows.
 std::string FileStemOf(std::string_view path);
 // The path less its last component; none for an empty path or a root.

@@ -54,15 +54,8 @@ void ThrowShrankWhileRead(std::string_view path, long code) {
   ThrowAbout("The file '", path, "' became shorter while it was read.", code);
 }
 
-std::string TemporarySiblingOf(std::string_view target, unsigned long process_id) {
+std::string TemporaryFileName(unsigned long process_id) {
   static std::atomic<std::uint64_t> counter{0};
-  // The folder part exactly as given, so that "C:name" stays in C:'s current folder.
-  std::size_t folder_end = target.find_last_of("\\/");
-  if (folder_end != std::string_view::npos) {
-    ++folder_end;
-  } else {
-    folder_end = target.size() >= 2 && target[1] == ':' ? 2 : 0;
-  }
   // Drawn once per process: the counter already tells this process's names apart, and asking
   // the system for randomness on every write costs more than the write of a small file.
   static const std::uint64_t salt = [] {
@@ -70,8 +63,19 @@ std::string TemporarySiblingOf(std::string_view target, unsigned long process_id
     return (std::uint64_t{random()} << 32) | random();
   }();
   // Not derived from the target's name, which may already be as long as a name can be.
-  return std::string(target.substr(0, folder_end)) + "~ostrelle-" + Hex(process_id) + "-" +
-         Hex(counter.fetch_add(1)) + "-" + Hex(salt) + ".tmp";
+  return "~ostrelle-" + Hex(process_id) + "-" + Hex(counter.fetch_add(1)) + "-" + Hex(salt) +
+         ".tmp";
+}
+
+std::string TemporarySiblingOf(std::string_view target, unsigned long process_id) {
+  // The folder part exactly as given, so that "C:name" stays in C:'s current folder.
+  std::size_t folder_end = target.find_last_of("\\/");
+  if (folder_end != std::string_view::npos) {
+    ++folder_end;
+  } else {
+    folder_end = target.size() >= 2 && target[1] == ':' ? 2 : 0;
+  }
+  return std::string(target.substr(0, folder_end)) + TemporaryFileName(process_id);
 }
 
 }  // namespace ostrelle::platform::detail

@@ -32,8 +32,11 @@ inline std::string ChildPrefixOf(std::string_view folder) {
 [[noreturn]] void ThrowTooLargeToRead(std::string_view path, std::uint64_t size, long code);
 [[noreturn]] void ThrowShrankWhileRead(std::string_view path, long code);
 
-// A new name in the same folder as target (so that it can replace the target in one step),
-// which no other write of this or another process picks at the same time.
+// A name for the new file that a write fills before it takes the target's place, which no
+// other write of this or another process picks at the same time.
+std::string TemporaryFileName(unsigned long process_id);
+
+// The same name in the target's own folder.
 std::string TemporarySiblingOf(std::string_view target, unsigned long process_id);
 
 }  // namespace ostrelle::platform::detail

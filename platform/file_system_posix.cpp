@@ -35,6 +35,15 @@ std::string NativePath(std::string_view path) {
   return native;
 }
 
+// The full path of a path as the program writes it, as failure texts show it: a relative path
+// with the current folder joined in front.
+std::string ShownPath(std::string_view path) {
+  if (!path.empty() && IsSeparator(path.front())) return std::string(path);
+  std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
+  if (!current) return std::string(path);
+  return JoinPath(current.get(), path);
+}
+
 class UniqueFd {
  public:
   explicit UniqueFd(int fd) noexcept : fd_(fd) {}
@@ -125,13 +134,14 @@ std::optional<ByteBuffer> MapWholeFile(const std::string& path, int fd, std::siz
     struct stat now {};
     if (code == EFAULT && ::fstat(fd, &now) == 0 &&
         static_cast<std::uint64_t>(now.st_size) < size) {
-      detail::ThrowShrankWhileRead(path, EIO);
+      detail::ThrowShrankWhileRead(ShownPath(path), EIO);
     }
     ThrowSystemError(code == EFAULT ? EIO : code);
   }
   struct stat now {};
   if (::fstat(fd, &now) != 0) ThrowSystemError(errno);
-  if (static_cast<std::uint64_t>(now.st_size) < size) detail::ThrowShrankWhileRead(path, EIO);
+  if (static_cast<std::uint64_t>(now.st_size) < size)
+    detail::ThrowShrankWhileRead(ShownPath(path), EIO);
   return bytes;
 }
 
@@ -178,39 +188,59 @@ void TakeOverAttributes(int fd, const struct stat& target) noexcept {
   }
 }
 
+// A link is written through: the file it names gets the bytes, and the link stays a link.
+// The path of that file when the target is a link; none when it is not. A link to nothing
+// fails with the system's words.
+std::optional<std::string> LinkedFileOf(std::string_view shown, const std::string& native) {
+  struct stat link {};
+  if (::lstat(native.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return std::nullopt;
+  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(native.c_str(), nullptr),
+                                                             &std::free);
+  if (!resolved) ThrowFileError(shown, errno);
+  return std::string(resolved.get());
+}
+
+enum class UnnamedWrite { Written, Linked, NotHere };
+
 // The bytes go into a file without a name in the target's folder, which gets its name only
 // once all of them are in: a write that fails, or a process that ends midway, leaves nothing
 // behind. A new target is then simply linked (no temporary name to make and rename, and no
 // look for the target beforehand: the link finds out); an existing one is replaced by a
-// rename, as on the named route. False, with nothing left behind, where the file system has
-// no nameless files or /proc is missing; the caller then takes the named route, which also
+// rename, as on the named route. Linked when the target turns out to be a link, which the
+// caller then writes through. NotHere, with nothing left behind, where the file system has no
+// nameless files or /proc is missing; the caller then takes the named route, which also
 // reports any error of the folder itself.
-bool WriteUnnamedThenLink(std::string_view path, const std::string& native,
-                          std::span<const std::byte> bytes) {
+UnnamedWrite WriteUnnamedThenLink(std::string_view shown, const std::string& native,
+                                  std::span<const std::byte> bytes) {
   const std::size_t slash = native.find_last_of('/');
   const std::string folder =
       slash == std::string::npos ? std::string(".") : native.substr(0, slash == 0 ? 1 : slash);
   const UniqueFd fd(::open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666));
-  if (fd.Get() < 0) return false;
+  if (fd.Get() < 0) return UnnamedWrite::NotHere;
   WriteAll(fd.Get(), bytes);
-  if (LinkAs(fd.Get(), native)) return true;
-  if (errno != EEXIST) return false;
+  if (LinkAs(fd.Get(), native)) return UnnamedWrite::Written;
+  if (errno != EEXIST) return UnnamedWrite::NotHere;
 
   struct stat target {};
-  if (::stat(native.c_str(), &target) != 0) return false;  // gone again: the named route decides
-  CheckReplaceable(path, native, target);
+  // Gone again: the named route decides.
+  if (::lstat(native.c_str(), &target) != 0) return UnnamedWrite::NotHere;
+  if (S_ISLNK(target.st_mode)) return UnnamedWrite::Linked;
+  CheckReplaceable(shown, native, target);
   TakeOverAttributes(fd.Get(), target);
-  RemovedUnlessKept temporary(NativePath(detail::TemporarySiblingOf(path, ::getpid())));
+  RemovedUnlessKept temporary(detail::TemporarySiblingOf(native, ::getpid()));
   if (!LinkAs(fd.Get(), temporary.Name())) {
     temporary.Keep();  // nothing was made under that name
-    return false;
+    return UnnamedWrite::NotHere;
   }
-  if (::rename(temporary.Name().c_str(), native.c_str()) != 0) ThrowFileError(path, errno);
+  if (::rename(temporary.Name().c_str(), native.c_str()) != 0) ThrowFileError(shown, errno);
   temporary.Keep();
-  return true;
+  return UnnamedWrite::Written;
 }
 
 }  // namespace
+
+// The file systems here tell case apart.
+std::string FileNameKey(std::string_view name) { return std::string(name); }
 
 bool DirectoryExists(std::string_view path) noexcept {
   struct stat info {};
@@ -227,8 +257,8 @@ std::vector<std::string> ListFiles(std::string_view folder) {
   const std::unique_ptr<DIR, DirCloser> dir(::opendir(NativePath(folder).c_str()));
   if (!dir) {
     const int code = errno;
-    if (code == ENOENT || code == ENOTDIR) ThrowPathNotFound(folder, code);
-    if (code == EACCES || code == EPERM) ThrowAccessDenied(folder, code);
+    if (code == ENOENT || code == ENOTDIR) ThrowPathNotFound(ShownPath(folder), code);
+    if (code == EACCES || code == EPERM) ThrowAccessDenied(ShownPath(folder), code);
     ThrowSystemError(code);
   }
   const std::string prefix = detail::ChildPrefixOf(folder);
@@ -268,8 +298,8 @@ void EnsureDirectory(std::string_view path) {
     const int code = errno;
     struct stat info {};
     if (code == EEXIST && ::stat(prefix.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
-    if (code == EACCES || code == EPERM || code == EROFS) ThrowAccessDenied(path, code);
-    if (code == ENOENT) ThrowPathNotFound(path, code);
+    if (code == EACCES || code == EPERM || code == EROFS) ThrowAccessDenied(ShownPath(path), code);
+    if (code == ENOENT) ThrowPathNotFound(ShownPath(path), code);
     // A file that holds one of the names gives the system's own words for it.
     ThrowSystemError(code);
   }
@@ -278,13 +308,13 @@ void EnsureDirectory(std::string_view path) {
 // Here a read may complete before the caller waits for it.
 Task<ByteBuffer> ReadWholeFile(std::string path) {
   const UniqueFd fd(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.Get() < 0) ThrowFileError(path, errno);
+  if (fd.Get() < 0) ThrowFileError(ShownPath(path), errno);
   struct stat info {};
   if (::fstat(fd.Get(), &info) != 0) ThrowSystemError(errno);
   // As on Windows, a folder cannot be opened as a file.
-  if (S_ISDIR(info.st_mode)) ThrowAccessDenied(path, EISDIR);
+  if (S_ISDIR(info.st_mode)) ThrowAccessDenied(ShownPath(path), EISDIR);
   const auto size = static_cast<std::uint64_t>(info.st_size);
-  if (size > kMaxWholeFileSize) detail::ThrowTooLargeToRead(path, size, EFBIG);
+  if (size > kMaxWholeFileSize) detail::ThrowTooLargeToRead(ShownPath(path), size, EFBIG);
   if (size >= kMapFrom) {
     if (std::optional<ByteBuffer> view = MapWholeFile(path, fd.Get(), size)) {
       co_return std::move(*view);
@@ -298,31 +328,43 @@ Task<ByteBuffer> ReadWholeFile(std::string path) {
       if (errno == EINTR) continue;
       ThrowSystemError(errno);
     }
-    if (got == 0) detail::ThrowShrankWhileRead(path, EIO);
+    if (got == 0) detail::ThrowShrankWhileRead(ShownPath(path), EIO);
     done += static_cast<std::size_t>(got);
   }
   co_return bytes;
 }
 
 Task<void> WriteWholeFile(std::string path, std::span<const std::byte> bytes) {
-  const std::string native = NativePath(path);
-  if (WriteUnnamedThenLink(path, native, bytes)) co_return;
+  const std::string shown = ShownPath(path);
+  std::string native = NativePath(path);
+  switch (WriteUnnamedThenLink(shown, native, bytes)) {
+    case UnnamedWrite::Written:
+      co_return;
+    case UnnamedWrite::Linked:
+      // The resolved path is a link no more.
+      native = LinkedFileOf(shown, native).value_or(native);
+      if (WriteUnnamedThenLink(shown, native, bytes) == UnnamedWrite::Written) co_return;
+      break;
+    case UnnamedWrite::NotHere:
+      break;
+  }
 
+  if (std::optional<std::string> linked = LinkedFileOf(shown, native)) native = std::move(*linked);
   struct stat target {};
   const bool target_exists = ::stat(native.c_str(), &target) == 0;
-  if (target_exists) CheckReplaceable(path, native, target);
-  RemovedUnlessKept temporary(NativePath(detail::TemporarySiblingOf(path, ::getpid())));
+  if (target_exists) CheckReplaceable(shown, native, target);
+  RemovedUnlessKept temporary(detail::TemporarySiblingOf(native, ::getpid()));
   UniqueFd fd(::open(temporary.Name().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (fd.Get() < 0) {
     const int code = errno;
     // Nothing was created, so there is nothing to remove.
     temporary.Keep();
-    ThrowFileError(path, code);
+    ThrowFileError(shown, code);
   }
   if (target_exists) TakeOverAttributes(fd.Get(), target);
   WriteAll(fd.Get(), bytes);
   if (fd.Close() != 0) ThrowSystemError(errno);
-  if (::rename(temporary.Name().c_str(), native.c_str()) != 0) ThrowFileError(path, errno);
+  if (::rename(temporary.Name().c_str(), native.c_str()) != 0) ThrowFileError(shown, errno);
   temporary.Keep();
   co_return;
 }

@@ -204,7 +204,9 @@ class UnlistableDetectionTest : public DetectionTest {
     outcomes = *seen;
   }
 
-  static std::string Denied() { return "Access to the path '" + Reporter() + "' is denied."; }
+  static std::string Denied() {
+    return "Access to the path '" + testing_support::ShownPath(Reporter()) + "' is denied.";
+  }
 };
 
 TEST_F(UnlistableDetectionTest, TheTemplatesFileSettlesItBeforeAnyListing) {

@@ -261,14 +261,14 @@ std::vector<Scenario> Scenarios() {
           .lines = Lines({{kChecking, "Old VOXA templates found. Migrating...",
                            "Reading Old VOXA templates...", "Writing New VOXA templates...",
                            "Failed to write New VOXA templates: Access to the path "
-                           "'{new}\\VOXA\\Data\\Templates.xml' is denied.",
+                           "'{full new}\\VOXA\\Data\\Templates.xml' is denied.",
                            "Failed to migrate VOXA templates"},
                           kWeightsIntoNewFolder,
                           kStockIntoNewFolder}),
           .record =
               Record{{true, true, true},
                      {S::Failed, S::Succeeded, S::Succeeded},
-                     {"Access to the path '{new}\\VOXA\\Data\\Templates.xml' is denied.", "", ""},
+                     {"Access to the path '{full new}\\VOXA\\Data\\Templates.xml' is denied.", "", ""},
                      MigrationStatus::PartiallySucceeded},
           .new_tree = {{kNewVoxa, "version 5 templates"},
                        {kNewWeights, kWeightsBytes},
@@ -284,13 +284,14 @@ std::vector<Scenario> Scenarios() {
                            "Old Custom Reporter templates found. Migrating...",
                            "Reading template: Weights...", "Migrating template: Weights...",
                            "Failed to write template: Access to the path "
-                           "'{new}\\Reports\\CustomReportFormats\\Weights.rpt' is denied.",
+                           "'{full new}\\Reports\\CustomReportFormats\\Weights.rpt' is denied.",
                            "Failed to migrate Custom Reporter templates"},
                           kStockIntoNewFolder}),
           .record = Record{{false, true, true},
                            {S::NothingToMigrate, S::Failed, S::Succeeded},
                            {"",
-                            "Access to the path '{new}\\Reports\\CustomReportFormats\\Weights.rpt'"
+                            "Access to the path "
+                            "'{full new}\\Reports\\CustomReportFormats\\Weights.rpt'"
                             " is denied.",
                             ""},
                            MigrationStatus::PartiallySucceeded},
@@ -396,7 +397,7 @@ std::vector<Scenario> Scenarios() {
                     "Old Custom Reporter templates not found",
                     "Old Custom User Reports found. Migrating...",
                     "Creating New Custom User Reports directory..."},
-          .escape = "Could not find a part of the path '{old}\\Reports\\Custom'.",
+          .escape = "Could not find a part of the path '{full old}\\Reports\\Custom'.",
           .sources_change = true,
       },
       {

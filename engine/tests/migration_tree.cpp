@@ -64,6 +64,8 @@ void MigrationTree::RemoveVendorFolders() {
 
 std::string MigrationTree::Expand(std::string_view text, std::string_view unreadable) {
   std::string expanded(text);
+  ReplaceAll(expanded, "{full old}", ShownPath(MigrationHelper::OldBaseDirectory()));
+  ReplaceAll(expanded, "{full new}", ShownPath(MigrationHelper::NewBaseDirectory()));
   ReplaceAll(expanded, "{old}", MigrationHelper::OldBaseDirectory());
   ReplaceAll(expanded, "{new}", MigrationHelper::NewBaseDirectory());
   ReplaceAll(expanded, "{unreadable}", unreadable);
@@ -113,13 +115,13 @@ void MigrationTree::MakeUnreadable(const std::string& path) {
   const std::string program_path = Expand(path);
   if (ExclusiveHold::Supported()) {
     holds_.push_back(std::make_unique<ExclusiveHold>(Disk(program_path)));
-    unreadable_message_ = "The process cannot access the file '" + program_path +
+    unreadable_message_ = "The process cannot access the file '" + ShownPath(program_path) +
                           "' because it is being used by another process.";
     return;
   }
   fs::remove(Disk(program_path));
   fs::create_directory(Disk(program_path));
-  unreadable_message_ = "Access to the path '" + program_path + "' is denied.";
+  unreadable_message_ = "Access to the path '" + ShownPath(program_path) + "' is denied.";
 }
 
 RunOutcome MigrationTree::Run(bool skip_voxa, bool skip_custom_reporter, bool skip_user_reports,

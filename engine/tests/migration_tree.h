@@ -42,7 +42,8 @@ struct LineAction {
 // that touch them run one at a time).
 //
 // Paths are written as the program writes them, with "{old}" for the version 4 base folder
-// and "{new}" for the version 5 one; "{unreadable}" in a line stands for the message of the
+// and "{new}" for the version 5 one ("{full old}" and "{full new}" in the form failure texts
+// show them, made absolute); "{unreadable}" in a line stands for the message of the
 // read of the file that MakeUnreadable spoiled.
 class MigrationTree : public testing::Test {
  protected:

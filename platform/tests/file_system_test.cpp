@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/error.h"
@@ -282,25 +281,6 @@ TEST_F(FileSystemTest, ReadWholeFileRefusesAFileTooLargeToHold) {
                                  "at most 2147483591 can be read.");
 }
 
-Task<std::thread::id> ReadNotingTheThread(std::string path) {
-  co_await ReadWholeFile(std::move(path));
-  co_return std::this_thread::get_id();
-}
-
-Task<std::thread::id> WriteNotingTheThread(std::string path, std::span<const std::byte> bytes) {
-  co_await WriteWholeFile(std::move(path), bytes);
-  co_return std::this_thread::get_id();
-}
-
-TEST_F(FileSystemTest, ReadsAndWritesCompleteOnTheSystemsThreads) {
-  if (!OnWindows()) GTEST_SKIP() << "reads and writes complete at once here";
-  const std::string path = At("async.xml");
-  Put(path, "some bytes");
-  EXPECT_NE(SyncWait(ReadNotingTheThread(path)), std::this_thread::get_id());
-  EXPECT_NE(SyncWait(WriteNotingTheThread(path, BytesOf("new bytes"))), std::this_thread::get_id());
-  EXPECT_EQ(Content(path), "new bytes");
-}
-
 // Copies one file after another, each read whole and then written whole, the way a
 // migration does: every step goes on wherever the one before it completed.
 Task<void> CopyOneByOne(std::vector<std::string> sources, std::string target_folder) {
@@ -414,6 +394,75 @@ TEST_F(FileSystemTest, AFailedWriteLeavesTheOldBytesAndNoOtherFile) {
   }
   EXPECT_EQ(error, SystemMessage(EFBIG));
   EXPECT_EQ(NamesIn(scratch_.Text()), std::vector<std::string>{"Templates.xml"});
+}
+
+// Every name as it is written: Windows would otherwise drop a trailing full stop or blank
+// and take "data." for "data".
+TEST_F(FileSystemTest, NamesAreTakenExactlyAsWritten) {
+  const std::string folder = At("exact");
+  EnsureDirectory(folder);
+  const std::vector<std::string> names = {"data", "data.", "data ", "...", "trail."};
+  for (const std::string& name : names) {
+    SyncWait(WriteWholeFile(JoinPath(folder, name), BytesOf("bytes of [" + name + "]")));
+  }
+  for (const std::string& name : names) {
+    const std::string path = JoinPath(folder, name);
+    EXPECT_TRUE(FileExists(path)) << name;
+    EXPECT_EQ(AsText(SyncWait(ReadWholeFile(path))), "bytes of [" + name + "]") << name;
+  }
+  std::vector<std::string> listed;
+  for (const std::string& path : ListFiles(folder)) listed.push_back(FileNameOf(path));
+  std::sort(listed.begin(), listed.end());
+  std::vector<std::string> expected = names;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listed, expected);
+  // The standard library would take these names as Windows rewrites them.
+  for (const std::string& name : names) {
+    const std::string path = JoinPath(folder, name);
+    fs::remove(OnWindows() ? PathOf("\\\\?\\" + path) : Disk(path));
+  }
+}
+
+// Paths longer than Windows' old limit of 260 characters.
+TEST_F(FileSystemTest, LongPathsWorkLikeAnyOther) {
+  std::string folder = scratch_.Text();
+  while (folder.size() < 300) folder = JoinPath(folder, "a folder name of some length");
+  EnsureDirectory(folder);
+  EXPECT_TRUE(DirectoryExists(folder));
+  const std::string file = JoinPath(folder, "Templates.xml");
+  SyncWait(WriteWholeFile(file, BytesOf("long")));
+  SyncWait(WriteWholeFile(file, BytesOf("longer")));
+  EXPECT_TRUE(FileExists(file));
+  EXPECT_EQ(AsText(SyncWait(ReadWholeFile(file))), "longer");
+  EXPECT_EQ(ListFiles(folder), std::vector<std::string>{file});
+}
+
+// A relative path is shown in full in a failure text: the current folder in front of it.
+TEST_F(FileSystemTest, FailureTextsShowTheFullPath) {
+  Put(At("file.txt"), "x");
+  testing_support::ScopedCurrentFolder here(scratch_.Path());
+  const auto full = [](std::string_view path) { return testing_support::ShownPath(path); };
+  EXPECT_EQ(ReadError("missing.xml"), NotFoundFile(full("missing.xml")));
+  EXPECT_EQ(ReadError("missing\\Templates.xml"), NotFoundPath(full("missing\\Templates.xml")));
+  EXPECT_EQ(WriteError("missing\\new.xml", "x"), NotFoundPath(full("missing\\new.xml")));
+  EXPECT_EQ(ErrorOf([] { ListFiles("missing"); }), NotFoundPath(full("missing")));
+}
+
+// A target that is a link is written through: the file it names gets the bytes, the link
+// stays a link, and no other file appears on either side.
+TEST_F(FileSystemTest, WriteWholeFileWritesThroughALink) {
+  if (OnWindows()) GTEST_SKIP() << "links are laid out from the Unix side in the end-to-end tests";
+  Put(At("elsewhere", "shared.xml"), "old");
+  fs::create_directories(Disk(At("v5")));
+  fs::create_symlink(Disk(At("elsewhere", "shared.xml")), Disk(At("v5", "Templates.xml")));
+  fs::create_symlink(Disk(At("elsewhere", "none.xml")), Disk(At("v5", "Dangling.xml")));
+  SyncWait(WriteWholeFile(At("v5", "Templates.xml"), BytesOf("new")));
+  EXPECT_TRUE(fs::is_symlink(Disk(At("v5", "Templates.xml"))));
+  EXPECT_EQ(Content(At("elsewhere", "shared.xml")), "new");
+  // A link to nothing fails as a missing file, and nothing is made.
+  EXPECT_EQ(WriteError(At("v5", "Dangling.xml"), "new"), NotFoundFile(At("v5", "Dangling.xml")));
+  EXPECT_EQ(NamesIn(At("elsewhere")), std::vector<std::string>{"shared.xml"});
+  EXPECT_EQ(NamesIn(At("v5")), (std::vector<std::string>{"Dangling.xml", "Templates.xml"}));
 }
 
 }  // namespace

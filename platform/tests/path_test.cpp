@@ -124,5 +124,38 @@ TEST(ParentDirectoryOf, DropsTheLastComponentAndHasNoneForRoots) {
   }
 }
 
+TEST(IsPlainFileName, TakesOnlyWhatCanNameAFileInsideAFolder) {
+  const struct {
+    std::string name;
+    bool plain;
+  } cases[] = {
+      {"Stock List.rpt", true},
+      {"\xc3\x9c"
+       "bersicht.rpt",
+       true},
+      // Kept exactly, so these are names of their own.
+      {"data.", true},
+      {"data ", true},
+      {"...", true},
+      {".rpt", true},
+      {"", false},
+      {".", false},
+      {"..", false},
+      // A drive and a colon, or a part of a file after a colon, would lead elsewhere.
+      {"C:victim.txt", false},
+      {"report.rpt:stream", false},
+      {"a\\b", false},
+      {"a/b", false},
+      {"what?", false},
+      {"star*", false},
+      {"\"quoted\"", false},
+      {"<angle>", false},
+      {"pipe|", false},
+      {std::string("tab\there"), false},
+      {std::string("nul\0here", 8), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsPlainFileName(c.name), c.plain) << c.name;
+}
+
 }  // namespace
 }  // namespace ostrelle::platform

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -19,6 +20,9 @@
 
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "platform/utf16_windows.h"
+#include "tests/end_to_end/prefix_locations.h"
+#include "tests/end_to_end/tree_on_disk_windows.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_folder.h"
 
@@ -31,44 +35,8 @@ using testing_support::PathOf;
 using testing_support::ReadFileBytes;
 using testing_support::TextOf;
 
-// Where the tool looks in a 64-bit prefix. The vendors' folders above the two base folders
-// are what each row clears.
-constexpr std::string_view kOldBase = "C:\\Program Files (x86)\\Merrigal Software\\Vellanto Suite";
-constexpr std::string_view kNewBase = "C:\\Program Files\\KEVO\\Vellanto5";
-constexpr std::string_view kOldVendor = "C:\\Program Files (x86)\\Merrigal Software";
-constexpr std::string_view kNewVendor = "C:\\Program Files\\KEVO";
-
 // Set by full_disk.sh once it has mounted a small filesystem at the version 5 vendor folder.
 constexpr const char* kFullDiskVariable = "OSTRELLE_FULL_DISK_MOUNTED";
-
-enum class Kind { File, ReadOnlyFile, Folder };
-
-// One file or empty folder of a tree. Paths and bytes may hold the placeholders of Expand.
-struct Entry {
-  std::string path;
-  std::string bytes;
-  Kind kind = Kind::File;
-  auto operator<=>(const Entry&) const = default;
-};
-using Tree = std::vector<Entry>;
-
-void PrintTo(const Entry& entry, std::ostream* out) {
-  static constexpr const char* kKinds[] = {"file", "read-only file", "folder"};
-  *out << kKinds[static_cast<int>(entry.kind)] << " " << entry.path;
-  if (entry.kind == Kind::Folder) return;
-  if (entry.bytes.size() <= 200) {
-    *out << " = " << testing::PrintToString(entry.bytes);
-  } else {
-    *out << " = " << entry.bytes.size() << " bytes beginning "
-         << testing::PrintToString(entry.bytes.substr(0, 40));
-  }
-}
-
-Entry File(std::string path, std::string bytes) { return {std::move(path), std::move(bytes)}; }
-Entry ReadOnlyFile(std::string path, std::string bytes) {
-  return {std::move(path), std::move(bytes), Kind::ReadOnlyFile};
-}
-Entry Folder(std::string path) { return {std::move(path), "", Kind::Folder}; }
 
 // What the rows cannot lay out as files: other processes and other disks.
 struct Fault {
@@ -97,6 +65,12 @@ struct Row {
   // The version 4 folder whose files "{1}", "{2}", ... name, in the order the file system
   // lists them (which is the order the tool meets them in).
   std::string listed = {};
+  // Files outside both trees, and what they must hold afterwards (as before when none).
+  Tree outside = {};
+  std::optional<Tree> outside_after = std::nullopt;
+  // The row lays out links, or names that differ only in case, which only the Unix side of
+  // Wine's drives can make.
+  bool needs_unix_side = false;
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
@@ -560,6 +534,148 @@ std::vector<Row> Rows() {
       .fault = {.output_unwritable = true},
   });
 
+  // A version 5 target that is a link is written through: the file it names gets the bytes,
+  // and the link stays a link. A link to a file that is not there fails its kind with the
+  // system's words for a missing file, and nothing is made.
+  const std::string linked_to_nothing =
+      "Could not find file '{new}\\Reports\\CustomReportFormats\\Stock List.rpt'.";
+  rows.push_back({
+      .name = "TargetsThatAreLinksAreWrittenThrough",
+      .old_tree = kAllKinds,
+      .new_before = {Link("{new}\\VOXA\\Data\\Templates.xml", "{out}\\shared.xml"),
+                     Link("{new}\\Reports\\CustomReportFormats\\Stock List.rpt", "{out}\\none.rpt"),
+                     Link("{new}\\Reports\\Custom\\Sales.rpt", "{out}\\sales.rpt")},
+      .output = kChecking + kVoxaCopied +
+                Lines({
+                    "Old Custom Reporter templates found. Migrating...",
+                    "Reading template: Stock List...",
+                    "Migrating template: Stock List...",
+                    "Failed to write template: " + linked_to_nothing,
+                    "Failed to migrate Custom Reporter templates",
+                    "Old Custom User Reports found. Migrating...",
+                    "Reading report: Sales.rpt...",
+                    "Migrating report: Sales.rpt...",
+                    "Custom User Reports migrated successfully",
+                    "Migration partially succeeded",
+                    "VOXA Migration succeeded",
+                    "Custom Reporter Migration failed",
+                    "Custom Reporter Migration Exception: " + linked_to_nothing,
+                    "Custom User Reports Migration succeeded",
+                    "",
+                }),
+      .exit_code = 2,
+      // The link to nothing is no file that Windows shows.
+      .new_after = {Link("{new}\\VOXA\\Data\\Templates.xml", "{out}\\shared.xml"),
+                    Folder("{new}\\Reports\\CustomReportFormats"),
+                    Link("{new}\\Reports\\Custom\\Sales.rpt", "{out}\\sales.rpt")},
+      .outside = {File("{out}\\shared.xml", "<templates version=\"5\"/>"),
+                  File("{out}\\sales.rpt", "version 5 sales")},
+      .outside_after =
+          Tree{File("{out}\\shared.xml", kTemplates), File("{out}\\sales.rpt", kSales)},
+      .needs_unix_side = true,
+  });
+
+  // A listed name that a join would take for a path of its own ("C:name" is a name in C:'s
+  // current folder) fails its kind, and the file of that name stays as it was.
+  const std::string rooted_elsewhere =
+      "'{old}\\Reports\\Custom\\C:victim.txt' cannot be copied: 'C:victim.txt' is not a name "
+      "that a file in '{new}\\Reports\\Custom' can have.";
+  rows.push_back({
+      .name = "ANameThatWouldRootElsewhereFailsItsKind",
+      .old_tree = {kAllKinds[0], kAllKinds[1],
+                   File("{old}\\Reports\\Custom\\C:victim.txt", "not for the drive")},
+      .output = kChecking + kVoxaCopiedIntoNewFolder + kLayoutCopiedIntoNewFolder +
+                Lines({
+                    "Old Custom User Reports found. Migrating...",
+                    "Creating New Custom User Reports directory...",
+                    "Reading report: C:victim.txt...",
+                    "Migrating report: C:victim.txt...",
+                    "Failed to write report: " + rooted_elsewhere,
+                    "Failed to migrate Custom User Reports",
+                    "Migration partially succeeded",
+                    "VOXA Migration succeeded",
+                    "Custom Reporter Migration succeeded",
+                    "Custom User Reports Migration failed",
+                    "Custom User Reports Migration Exception: " + rooted_elsewhere,
+                    "",
+                }),
+      .exit_code = 2,
+      .new_after = {kAllKindsCopied[0], kAllKindsCopied[1], Folder("{new}\\Reports\\Custom")},
+      .outside = {File("C:\\victim.txt", "the drive's own")},
+  });
+
+  // Every name exactly as listed: trailing full stops and blanks are no part for the system
+  // to drop.
+  rows.push_back({
+      .name = "NamesThatDifferByATrailingFullStopOrBlank",
+      .old_tree = {File("{old}\\Reports\\Custom\\data", "report data"),
+                   File("{old}\\Reports\\Custom\\data.", "report data."),
+                   File("{old}\\Reports\\Custom\\data ", "report data "),
+                   File("{old}\\Reports\\Custom\\...", "report ..."),
+                   File("{old}\\Reports\\Custom\\trail.", "report trail.")},
+      // Replaced too: the system reports the path of "data." as "data", another file.
+      .new_before = {File("{new}\\Reports\\Custom\\data", "version 5 data"),
+                     File("{new}\\Reports\\Custom\\data.", "version 5 data.")},
+      .output = kChecking + Lines({
+                                "Old VOXA templates not found",
+                                "Old Custom Reporter templates not found",
+                                "Old Custom User Reports found. Migrating...",
+                                "Reading report: {1}...",
+                                "Migrating report: {1}...",
+                                "Reading report: {2}...",
+                                "Migrating report: {2}...",
+                                "Reading report: {3}...",
+                                "Migrating report: {3}...",
+                                "Reading report: {4}...",
+                                "Migrating report: {4}...",
+                                "Reading report: {5}...",
+                                "Migrating report: {5}...",
+                                "Custom User Reports migrated successfully",
+                                "Migration succeeded",
+                                "Custom User Reports Migration succeeded",
+                                "",
+                            }),
+      .exit_code = 0,
+      .new_after = {File("{new}\\Reports\\Custom\\data", "report data"),
+                    File("{new}\\Reports\\Custom\\data.", "report data."),
+                    File("{new}\\Reports\\Custom\\data ", "report data "),
+                    File("{new}\\Reports\\Custom\\...", "report ..."),
+                    File("{new}\\Reports\\Custom\\trail.", "report trail.")},
+      .listed = "{old}\\Reports\\Custom",
+  });
+
+  // Two names that differ only in case, from a folder that tells them apart, would land on
+  // one copy: the second fails its kind, and the first copy stays.
+  const std::string same_copy =
+      "'{old}\\Reports\\Custom\\{2}' cannot be copied: its name differs from that of "
+      "'{old}\\Reports\\Custom\\{1}' only in case, so its copy in '{new}\\Reports\\Custom' "
+      "would replace the one made of that file.";
+  rows.push_back({
+      .name = "NamesThatDifferOnlyInCase",
+      .old_tree = {File("{old}\\Reports\\Custom\\Case.rpt", "report Case.rpt"),
+                   File("{old}\\Reports\\Custom\\case.rpt", "report case.rpt")},
+      .output = kChecking + Lines({
+                                "Old VOXA templates not found",
+                                "Old Custom Reporter templates not found",
+                                "Old Custom User Reports found. Migrating...",
+                                "Creating New Custom User Reports directory...",
+                                "Reading report: {1}...",
+                                "Migrating report: {1}...",
+                                "Reading report: {2}...",
+                                "Migrating report: {2}...",
+                                "Failed to write report: " + same_copy,
+                                "Failed to migrate Custom User Reports",
+                                "Migration partially succeeded",
+                                "Custom User Reports Migration failed",
+                                "Custom User Reports Migration Exception: " + same_copy,
+                                "",
+                            }),
+      .exit_code = 2,
+      .new_after = {File("{new}\\Reports\\Custom\\{1}", "report {1}")},
+      .listed = "{old}\\Reports\\Custom",
+      .needs_unix_side = true,
+  });
+
   // A report larger than the whole disk: its write fails, the old target stays, and the
   // partly written new file is gone.
   rows.push_back({
@@ -607,6 +723,7 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
 std::string Expand(std::string text, const std::vector<std::string>& listed) {
   ReplaceAll(text, "{old}", kOldBase);
   ReplaceAll(text, "{new}", kNewBase);
+  ReplaceAll(text, "{out}", kOutside);
   for (std::size_t i = 0; i < listed.size(); ++i) {
     ReplaceAll(text, "{" + std::to_string(i + 1) + "}", listed[i]);
   }
@@ -626,73 +743,6 @@ Tree Expand(Tree tree, const std::vector<std::string>& listed) {
   }
   std::sort(tree.begin(), tree.end());
   return tree;
-}
-
-bool IsReadOnly(const fs::path& file) {
-  const DWORD attributes = GetFileAttributesW(file.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-}
-
-void LayOut(const Tree& tree) {
-  for (const Entry& entry : tree) {
-    const fs::path path = PathOf(entry.path);
-    if (entry.kind == Kind::Folder) {
-      fs::create_directories(path);
-      continue;
-    }
-    testing_support::WriteFileBytes(path, entry.bytes);
-    if (entry.kind == Kind::ReadOnlyFile) {
-      ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY)) << entry.path;
-    }
-  }
-}
-
-// Every file, and every folder with nothing inside, below the vendor folder.
-Tree Snapshot(std::string_view vendor) {
-  Tree tree;
-  const fs::path root = PathOf(vendor);
-  if (!fs::exists(root)) return tree;
-  for (const fs::directory_entry& item : fs::recursive_directory_iterator(root)) {
-    const std::string path = TextOf(item.path().lexically_normal().make_preferred());
-    if (item.is_directory()) {
-      if (fs::is_empty(item.path())) tree.push_back(Folder(path));
-    } else {
-      tree.push_back({path, ReadFileBytes(item.path()),
-                      IsReadOnly(item.path()) ? Kind::ReadOnlyFile : Kind::File});
-    }
-  }
-  std::sort(tree.begin(), tree.end());
-  return tree;
-}
-
-// The entries of one sorted tree that the other lacks, one per line; empty when they agree.
-std::string Difference(const Tree& actual, const Tree& expected) {
-  Tree missing;
-  Tree unexpected;
-  std::set_difference(expected.begin(), expected.end(), actual.begin(), actual.end(),
-                      std::back_inserter(missing));
-  std::set_difference(actual.begin(), actual.end(), expected.begin(), expected.end(),
-                      std::back_inserter(unexpected));
-  std::string text;
-  for (const auto& [title, entries] :
-       {std::pair{"missing: ", &missing}, std::pair{"unexpected: ", &unexpected}}) {
-    for (const Entry& entry : *entries) text += title + testing::PrintToString(entry) + "\n";
-  }
-  return text;
-}
-
-// Empties the vendor folder and removes it; a mount point stays, empty.
-void Clear(std::string_view vendor) {
-  const fs::path root = PathOf(vendor);
-  std::error_code ignored;
-  for (auto it = fs::recursive_directory_iterator(root, ignored);
-       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
-  }
-  for (const fs::directory_entry& item : fs::directory_iterator(root, ignored)) {
-    fs::remove_all(item.path());
-  }
-  fs::remove(root, ignored);
 }
 
 // The names in a version 4 folder, in the order the file system gives them.
@@ -718,6 +768,22 @@ class EndToEndTest : public testing::TestWithParam<Row> {
   static void ClearBoth() {
     Clear(kOldVendor);
     Clear(kNewVendor);
+    Clear(kOutside);
+    for (const Entry& entry : Expand(GetParam().outside, {})) {
+      DeleteFileW(platform::Widen("\\\\?\\" + entry.path).c_str());
+    }
+  }
+
+  // What lies outside both trees now: the outside folder, and the row's other files there.
+  static Tree Outside() {
+    Tree tree = Snapshot(kOutside);
+    for (const Entry& entry : Expand(GetParam().outside, {})) {
+      if (entry.path.starts_with(kOutside)) continue;
+      const Tree beside = Snapshot(entry.path);
+      tree.insert(tree.end(), beside.begin(), beside.end());
+    }
+    std::sort(tree.begin(), tree.end());
+    return tree;
   }
 };
 
@@ -728,7 +794,13 @@ TEST_P(EndToEndTest, Row) {
                     "at the version 5 vendor folder";
   }
 
+  if (row.needs_unix_side && !UnixSideReachable()) {
+    GTEST_SKIP() << "links and names that differ only in case are laid out through Wine's Unix "
+                    "side";
+  }
+
   // The version 4 side goes first, so that the names of the listed files are known.
+  ASSERT_NO_FATAL_FAILURE(LayOut(Expand(row.outside, {})));
   const Tree old_tree = Expand(row.old_tree, {});
   ASSERT_NO_FATAL_FAILURE(LayOut(old_tree));
   const std::vector<std::string> listed =
@@ -760,6 +832,7 @@ TEST_P(EndToEndTest, Row) {
   // all of the new ones, with nothing else beside them.
   EXPECT_EQ(Difference(Snapshot(kOldVendor), old_tree), "");
   EXPECT_EQ(Difference(Snapshot(kNewVendor), Expand(row.new_after, listed)), "");
+  EXPECT_EQ(Difference(Outside(), Expand(row.outside_after.value_or(row.outside), listed)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, EndToEndTest, testing::ValuesIn(Rows()),

@@ -60,6 +60,15 @@ ScopedCurrentFolder::~ScopedCurrentFolder() {
   fs::current_path(previous_, ignored);
 }
 
+std::string ShownPath(std::string_view program_path) {
+  const bool absolute =
+      (!program_path.empty() && (program_path[0] == '\\' || program_path[0] == '/')) ||
+      (program_path.size() > 2 && program_path[1] == ':' &&
+       (program_path[2] == '\\' || program_path[2] == '/'));
+  if (absolute) return std::string(program_path);
+  return TextOf(fs::current_path()) + "\\" + std::string(program_path);
+}
+
 void WriteFileBytes(const std::filesystem::path& file, std::string_view bytes) {
   fs::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -39,6 +39,10 @@ class ScopedCurrentFolder {
 std::filesystem::path PathOf(std::string_view utf8);
 std::string TextOf(const std::filesystem::path& path);
 
+// A path as the program writes it, in the form its failure texts show: a relative path with
+// the current folder and a backslash in front.
+std::string ShownPath(std::string_view program_path);
+
 // Whole-file helpers for laying out and checking trees.
 void WriteFileBytes(const std::filesystem::path& file, std::string_view bytes);
 std::string ReadFileBytes(const std::filesystem::path& file);
