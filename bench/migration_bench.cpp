@@ -25,14 +25,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -41,6 +38,8 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/figures.h"
+#include "bench/tree_files.h"
 #include "cli/program.h"
 #include "engine/migration_helper.h"
 #include "platform/console.h"
@@ -49,9 +48,14 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::size_t kKiB = 1024;
-constexpr std::size_t kMiB = 1024 * kKiB;
+using ostrelle::bench::CheckCopied;
+using ostrelle::bench::kKiB;
+using ostrelle::bench::kMiB;
+using ostrelle::bench::Median;
+using ostrelle::bench::NumberOf;
+using ostrelle::bench::ReadBack;
+using ostrelle::bench::Thousands;
+using ostrelle::bench::WriteFile;
 
 struct Options {
   int Runs = 11;
@@ -65,15 +69,6 @@ struct Options {
 [[noreturn]] void Die(const std::string& message) { throw std::runtime_error(message); }
 
 [[noreturn]] void DieWithErrno(const std::string& what) { Die(what + ": " + std::strerror(errno)); }
-
-std::size_t NumberOf(std::string_view text, std::string_view option) {
-  std::size_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value == 0) {
-    Die("bad value for " + std::string(option) + ": " + std::string(text));
-  }
-  return value;
-}
 
 Options OptionsOf(int argc, char** argv) {
   Options options;
@@ -98,27 +93,6 @@ Options OptionsOf(int argc, char** argv) {
 
 // --- Laying out the trees -----------------------------------------------------------------
 
-// Bytes that no file system can compress or share: xorshift, seeded per file.
-void FillPseudoRandom(std::vector<char>& buffer, std::uint64_t seed) {
-  std::uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
-  for (std::size_t i = 0; i + 8 <= buffer.size(); i += 8) {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    std::memcpy(buffer.data() + i, &state, 8);
-  }
-}
-
-void WriteFile(const fs::path& path, std::size_t size, std::uint64_t seed) {
-  std::vector<char> chunk(std::min(size, 8 * kMiB));
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (std::size_t done = 0; done < size; done += chunk.size()) {
-    FillPseudoRandom(chunk, seed++);
-    out.write(chunk.data(), static_cast<std::streamsize>(std::min(chunk.size(), size - done)));
-  }
-  if (!out.flush()) Die("cannot write " + path.string());
-}
-
 // The version 4 base folder, as the engine finds it relative to the current folder (its
 // backslashes are separators on POSIX).
 fs::path OldBase(const fs::path& root) { return root / "Merrigal Software" / "Vellanto Suite"; }
@@ -137,52 +111,6 @@ void LayOutTemplatesFile(const fs::path& root, const Options& options) {
   const fs::path folder = OldBase(root) / "VOXA" / "Data";
   fs::create_directories(folder);
   WriteFile(folder / "Templates.xml", options.LargeSize, 7);
-}
-
-// Reads every file of the tree once, so that both contenders meet a warm page cache.
-void ReadBack(const fs::path& root) {
-  std::vector<char> buffer(kMiB);
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount()) {
-    }
-  }
-}
-
-bool SameBytes(const fs::path& a, const fs::path& b) {
-  if (fs::file_size(a) != fs::file_size(b)) return false;
-  std::ifstream in_a(a, std::ios::binary);
-  std::ifstream in_b(b, std::ios::binary);
-  std::vector<char> buffer_a(kMiB);
-  std::vector<char> buffer_b(kMiB);
-  for (;;) {
-    in_a.read(buffer_a.data(), static_cast<std::streamsize>(buffer_a.size()));
-    in_b.read(buffer_b.data(), static_cast<std::streamsize>(buffer_b.size()));
-    if (in_a.gcount() != in_b.gcount()) return false;
-    if (in_a.gcount() == 0) return true;
-    if (std::memcmp(buffer_a.data(), buffer_b.data(), static_cast<std::size_t>(in_a.gcount()))) {
-      return false;
-    }
-  }
-}
-
-// Every file under from has an identical copy at the same place under to.
-void CheckCopied(const fs::path& from, const fs::path& to, std::string_view who) {
-  std::size_t files = 0;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
-    if (!entry.is_regular_file()) continue;
-    const fs::path copy = to / fs::relative(entry.path(), from);
-    if (!fs::is_regular_file(copy) || !SameBytes(entry.path(), copy)) {
-      Die(std::string(who) + " did not copy " + entry.path().string());
-    }
-    ++files;
-  }
-  std::size_t copies = 0;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(to)) {
-    copies += entry.is_regular_file() ? 1 : 0;
-  }
-  if (copies != files) Die(std::string(who) + " left other files beside its copies");
 }
 
 // --- Running the contenders ---------------------------------------------------------------
@@ -229,12 +157,6 @@ std::string CpProgram() {
     if (::access(candidate, X_OK) == 0) return candidate;
   }
   Die("no cp found");
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 struct TreeResult {
@@ -324,12 +246,6 @@ void Report(const std::vector<TreeResult>& results, const Options& options) {
     std::printf("  %-32s time %s, memory %s\n", r.Name.c_str(), fast ? "met" : "MISSED",
                 small ? "met" : "MISSED");
   }
-}
-
-std::string Thousands(std::size_t n) {
-  std::string digits = std::to_string(n);
-  for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
-  return digits;
 }
 
 }  // namespace
