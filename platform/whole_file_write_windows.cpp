@@ -247,11 +247,14 @@ enum class Placing { Done, NameTaken, OtherVolume, NoLinks };
 
 // A file that is open cannot be replaced, and another writer of the same target (a second
 // run, say) holds it open for a moment while it looks at it. One that stays open is in use.
+// Where nothing is replaced, a refusal is just that.
 template <typename Attempt>
-DWORD RetriedWhileHeld(Attempt attempt) {
+DWORD RetriedWhileHeld(bool replacing, Attempt attempt) {
   for (int tries = 1;; ++tries) {
     const DWORD error = attempt();
-    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return error;
+    if (!replacing || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
+      return error;
+    }
     if (tries == 200) return ERROR_SHARING_VIOLATION;
     Sleep(5);
   }
@@ -272,7 +275,7 @@ Placing LinkInPlace(HANDLE file, const std::wstring& place, bool replace, const 
   link->FileNameLength = static_cast<DWORD>(native.size() * sizeof(wchar_t));
   std::memcpy(link->FileName, native.c_str(), (native.size() + 1) * sizeof(wchar_t));
   NTSTATUS status = STATUS_SUCCESS;
-  const DWORD error = RetriedWhileHeld([&] {
+  const DWORD error = RetriedWhileHeld(replace, [&] {
     IO_STATUS_BLOCK io{};
     status = NtSetInformationFile(file, &io, link, static_cast<ULONG>(buffer.size()),
                                   FileLinkInformation);
@@ -299,7 +302,7 @@ Placing LinkInPlace(HANDLE file, const std::wstring& place, bool replace, const 
 
 // Moves the complete new file, marked for deletion until then, to the place's name in one
 // step, replacing the file there.
-void MoveInPlace(HANDLE file, const std::wstring& place, const FullPath& target) {
+void MoveInPlace(HANDLE file, const std::wstring& place, bool replacing, const FullPath& target) {
   std::vector<std::byte> buffer(sizeof(FILE_RENAME_INFO) + place.size() * sizeof(wchar_t));
   auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
   rename->ReplaceIfExists = TRUE;
@@ -314,7 +317,7 @@ void MoveInPlace(HANDLE file, const std::wstring& place, const FullPath& target)
   };
   // Cleared at the last moment: a process that ends before the move keeps nothing.
   if (!mark(false)) ThrowSystemError(GetLastError());
-  const DWORD error = RetriedWhileHeld([&] {
+  const DWORD error = RetriedWhileHeld(replacing, [&] {
     return SetFileInformationByHandle(file, FileRenameInfo, rename,
                                       static_cast<DWORD>(buffer.size()))
                ? DWORD{ERROR_SUCCESS}
@@ -342,7 +345,7 @@ Task<Placing> WriteNear(Destination& destination, const FullPath& target,
   if (destination.existing) TakeOver(file.Handle(), *destination.existing);
   co_await WriteAll(file, bytes, target.shown);
   if (!with_links) {
-    MoveInPlace(file.Handle(), destination.place, target);
+    MoveInPlace(file.Handle(), destination.place, destination.existing.has_value(), target);
     co_return Placing::Done;
   }
   // A file is there (or has just come): it is replaced by this one, which first takes over
