@@ -288,6 +288,11 @@ Placing LinkInPlace(HANDLE file, const std::wstring& place, bool replace, const 
       return Placing::NameTaken;
     case STATUS_NOT_SAME_DEVICE:
       return Placing::OtherVolume;
+    // Refused where nothing is replaced: a file system that will not link a file made to be
+    // deleted on close may say so this way; the move tells whether the folder refuses too.
+    case STATUS_ACCESS_DENIED:
+      if (replace) ThrowFileError(target.shown, error);
+      return Placing::NoLinks;
     case STATUS_NOT_SUPPORTED:
     case STATUS_INVALID_DEVICE_REQUEST:
     case STATUS_INVALID_PARAMETER:
