@@ -1,6 +1,7 @@
 #include "engine/migration_helper.h"
 #include "platform/file_system.h"
 #include "platform/known_folders.h"
+#include "platform/path.h"
 
 namespace ostrelle {
 

@@ -6,6 +6,8 @@
 
 #include "engine/migration_helper.h"
 #include "engine/migration_steps.h"
+#include "platform/file_system.h"
+#include "platform/path.h"
 
 namespace ostrelle {
 

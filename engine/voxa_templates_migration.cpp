@@ -1,5 +1,6 @@
 #include "engine/migration_helper.h"
 #include "engine/migration_steps.h"
+#include "platform/path.h"
 
 namespace ostrelle {
 

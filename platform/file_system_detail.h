@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_system.h"
+#include "platform/path.h"
 
 // What the two halves of the file-system layer share: the wording of their failures and the
 // name of the file a write goes to first. Not for callers outside platform/.

@@ -15,6 +15,7 @@
 #include "platform/error.h"
 #include "platform/file_system.h"
 #include "platform/file_system_detail.h"
+#include "platform/path.h"
 
 namespace ostrelle::platform {
 

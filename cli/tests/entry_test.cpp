@@ -10,6 +10,7 @@
 #include "cli/tests/machine_fixture.h"
 #include "platform/console.h"
 #include "platform/console_screen.h"
+#include "platform/output_capture.h"
 
 namespace ostrelle::cli {
 namespace {

@@ -15,6 +15,8 @@
 #include "platform/cancellation.h"
 #include "platform/console.h"
 #include "platform/error.h"
+#include "platform/output_capture.h"
+#include "platform/path.h"
 
 namespace ostrelle::cli {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "cli/entry.h"
 #include "cli/execution_environment.h"
-#include "platform/console.h"
+#include "platform/output_capture.h"
 
 namespace ostrelle::cli {
 namespace {

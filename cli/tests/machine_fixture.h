@@ -11,6 +11,7 @@
 #include "engine/migration_helper.h"
 #include "platform/file_system.h"
 #include "platform/operating_system.h"
+#include "platform/path.h"
 #include "tests/support/scratch_folder.h"
 
 namespace ostrelle::cli {

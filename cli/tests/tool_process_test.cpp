@@ -7,6 +7,7 @@
 #include "cli/help_text.h"
 #include "cli/tests/machine_fixture.h"
 #include "platform/error.h"
+#include "platform/path.h"
 #include "tests/support/child_process.h"
 
 namespace ostrelle::cli {

@@ -10,6 +10,7 @@
 #include "cli/invariant_case.h"
 #include "cli/yes_no_question.h"
 #include "platform/console.h"
+#include "platform/output_capture.h"
 
 namespace ostrelle::cli {
 namespace {

@@ -4,9 +4,10 @@
 #include <utility>
 
 #include "engine/migration_helper.h"
-#include "platform/console.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "platform/output_capture.h"
+#include "platform/path.h"
 
 namespace ostrelle::testing_support {
 

@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "platform/file_system.h"
 #include "platform/operating_system.h"
+#include "platform/path.h"
 #include "platform/tests/file_test_support.h"
 #include "tests/support/scratch_folder.h"
 

@@ -20,6 +20,7 @@
 
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "platform/path.h"
 #include "platform/utf16_windows.h"
 #include "tests/end_to_end/prefix_locations.h"
 #include "tests/end_to_end/tree_on_disk_windows.h"
