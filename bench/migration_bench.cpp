@@ -219,8 +219,8 @@ TreeResult Measure(const std::string& name, const fs::path& tree, std::size_t la
 // --- The engine's side --------------------------------------------------------------------
 
 int EngineRun() {
-  const ostrelle::MigrationResult result =
-      ostrelle::SyncWait(ostrelle::MigrationHelper::MigrateAsync(false, false, false));
+  const ostrelle::engine::MigrationResult result =
+      ostrelle::SyncWait(ostrelle::engine::MigrationHelper::MigrateAsync(false, false, false));
   ostrelle::platform::WriteLine(result.ToString());
   return ostrelle::cli::Program::ExitCodeOf(result.Status);
 }

@@ -17,6 +17,9 @@ namespace ostrelle::cli {
 
 namespace {
 
+using engine::MigrationHelper;
+using engine::MigrationResult;
+using engine::MigrationStatus;
 using platform::OperatingSystem;
 using platform::WriteLine;
 

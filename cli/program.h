@@ -32,7 +32,7 @@ class Program {
   static bool IsRunningAsAdmin();
 
   // The exit code for a run's overall status.
-  static std::int32_t ExitCodeOf(MigrationStatus status) noexcept;
+  static std::int32_t ExitCodeOf(engine::MigrationStatus status) noexcept;
 };
 
 }  // namespace ostrelle::cli

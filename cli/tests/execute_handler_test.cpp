@@ -195,14 +195,14 @@ TEST_F(ExecuteHandlerTest, AnInterruptedReadAtTheQuestionIsNoAnswer) {
 }
 
 TEST_F(ExecuteHandlerTest, FoundMaterialIsMigratedWithoutAQuestion) {
-  Put(MigrationHelper::OldVoxaTemplates(), "<templates/>");
+  Put(engine::MigrationHelper::OldVoxaTemplates(), "<templates/>");
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(std::count(machine_.asked.begin(), machine_.asked.end(), "read"), 0);
   EXPECT_TRUE(output_.starts_with("Checking for migration requirements...\r\n")) << output_;
   // The summary, and an empty line after it.
   EXPECT_TRUE(output_.ends_with("\r\nMigration succeeded\r\nVOXA Migration succeeded\r\n\r\n"))
       << output_;
-  EXPECT_EQ(testing_support::ReadFileBytes(Disk(MigrationHelper::NewVoxaTemplates())),
+  EXPECT_EQ(testing_support::ReadFileBytes(Disk(engine::MigrationHelper::NewVoxaTemplates())),
             "<templates/>");
 }
 
@@ -222,15 +222,16 @@ TEST_F(ExecuteHandlerTest, EverythingSkippedEndsWith4) {
                           "Custom User Reports Migration skipped\r\n"
                           "\r\n"))
       << output_;
-  EXPECT_FALSE(std::filesystem::exists(Disk(MigrationHelper::NewBaseDirectory())));
+  EXPECT_FALSE(std::filesystem::exists(Disk(engine::MigrationHelper::NewBaseDirectory())));
 }
 
 // A version 5 file cannot be replaced while a folder stands in its place.
 TEST_F(ExecuteHandlerTest, AllKindsFailedEndsWith1) {
   PutAllKinds();
-  Put(platform::JoinPath(MigrationHelper::NewVoxaTemplates(), "blocker"));
-  Put(platform::JoinPath(MigrationHelper::NewCustomReporterTemplatesDirectory(), "a.rpt", "x"));
-  Put(platform::JoinPath(MigrationHelper::NewCustomUserReportsDirectory(), "b.rpt", "x"));
+  Put(platform::JoinPath(engine::MigrationHelper::NewVoxaTemplates(), "blocker"));
+  Put(platform::JoinPath(engine::MigrationHelper::NewCustomReporterTemplatesDirectory(), "a.rpt",
+                         "x"));
+  Put(platform::JoinPath(engine::MigrationHelper::NewCustomUserReportsDirectory(), "b.rpt", "x"));
   EXPECT_EQ(Run(), 1);
   EXPECT_NE(output_.find("Failed to migrate VOXA templates\r\n"), std::string::npos) << output_;
   EXPECT_NE(output_.find("\r\nMigration failed\r\nVOXA Migration failed\r\n"), std::string::npos)
@@ -239,9 +240,9 @@ TEST_F(ExecuteHandlerTest, AllKindsFailedEndsWith1) {
 }
 
 TEST_F(ExecuteHandlerTest, OneFailedKindOfTwoEndsWith2) {
-  Put(MigrationHelper::OldVoxaTemplates(), "<templates/>");
-  Put(platform::JoinPath(MigrationHelper::NewVoxaTemplates(), "blocker"));
-  Put(platform::JoinPath(MigrationHelper::OldCustomUserReportsDirectory(), "b.rpt"));
+  Put(engine::MigrationHelper::OldVoxaTemplates(), "<templates/>");
+  Put(platform::JoinPath(engine::MigrationHelper::NewVoxaTemplates(), "blocker"));
+  Put(platform::JoinPath(engine::MigrationHelper::OldCustomUserReportsDirectory(), "b.rpt"));
   EXPECT_EQ(Run(), 2);
   EXPECT_NE(output_.find("\r\nMigration partially succeeded\r\nVOXA Migration failed\r\n"),
             std::string::npos)
@@ -273,11 +274,11 @@ TEST_F(ExecuteHandlerTest, OtherErrorsPassUnchanged) {
 }
 
 TEST(ExitCode, FollowsTheOverallStatus) {
-  EXPECT_EQ(Program::ExitCodeOf(MigrationStatus::Succeeded), 0);
-  EXPECT_EQ(Program::ExitCodeOf(MigrationStatus::Failed), 1);
-  EXPECT_EQ(Program::ExitCodeOf(MigrationStatus::PartiallySucceeded), 2);
-  EXPECT_EQ(Program::ExitCodeOf(MigrationStatus::NothingToMigrate), 3);
-  EXPECT_EQ(Program::ExitCodeOf(MigrationStatus::Skipped), 4);
+  EXPECT_EQ(Program::ExitCodeOf(engine::MigrationStatus::Succeeded), 0);
+  EXPECT_EQ(Program::ExitCodeOf(engine::MigrationStatus::Failed), 1);
+  EXPECT_EQ(Program::ExitCodeOf(engine::MigrationStatus::PartiallySucceeded), 2);
+  EXPECT_EQ(Program::ExitCodeOf(engine::MigrationStatus::NothingToMigrate), 3);
+  EXPECT_EQ(Program::ExitCodeOf(engine::MigrationStatus::Skipped), 4);
 }
 
 }  // namespace

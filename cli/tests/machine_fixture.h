@@ -42,16 +42,17 @@ class MachineFixture : public ::testing::Test {
 
   // All three kinds of version 4 material.
   static void PutAllKinds() {
-    Put(MigrationHelper::OldVoxaTemplates(), "<templates/>");
-    Put(platform::JoinPath(MigrationHelper::OldCustomReporterTemplatesDirectory(), "a.rpt"));
-    Put(platform::JoinPath(MigrationHelper::OldCustomUserReportsDirectory(), "b.rpt"));
+    Put(engine::MigrationHelper::OldVoxaTemplates(), "<templates/>");
+    Put(platform::JoinPath(engine::MigrationHelper::OldCustomReporterTemplatesDirectory(),
+                           "a.rpt"));
+    Put(platform::JoinPath(engine::MigrationHelper::OldCustomUserReportsDirectory(), "b.rpt"));
   }
 
  private:
   static void RemoveVendorFolders() {
     std::error_code ignored;
-    for (const std::string* base :
-         {&MigrationHelper::OldBaseDirectory(), &MigrationHelper::NewBaseDirectory()}) {
+    for (const std::string* base : {&engine::MigrationHelper::OldBaseDirectory(),
+                                    &engine::MigrationHelper::NewBaseDirectory()}) {
       std::filesystem::remove_all(Disk(*platform::ParentDirectoryOf(*base)), ignored);
     }
   }

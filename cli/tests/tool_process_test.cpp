@@ -111,7 +111,7 @@ TEST_F(ToolProcessTest, AMigrationRunsAndEndsWithItsStatus) {
                               "Custom User Reports Migration succeeded\r\n"
                               "\r\n"))
       << result.Output;
-  EXPECT_EQ(testing_support::ReadFileBytes(Disk(MigrationHelper::NewVoxaTemplates())),
+  EXPECT_EQ(testing_support::ReadFileBytes(Disk(engine::MigrationHelper::NewVoxaTemplates())),
             "<templates/>");
 }
 
@@ -126,8 +126,8 @@ TEST_F(ToolProcessTest, AnUncaughtErrorIsReportedByItsMessageAlone) {
 TEST_F(ToolProcessTest, AnUncaughtErrorOfTheRunIsReportedToo) {
   if (!OnWindows()) GTEST_SKIP() << "the tool refuses to run here";
   // A file where the version 5 base folder's parent should be: the folder cannot be made.
-  Put(MigrationHelper::OldVoxaTemplates());
-  Put(*platform::ParentDirectoryOf(MigrationHelper::NewBaseDirectory()));
+  Put(engine::MigrationHelper::OldVoxaTemplates());
+  Put(*platform::ParentDirectoryOf(engine::MigrationHelper::NewBaseDirectory()));
   const ChildResult result = Tool({});
   EXPECT_EQ(result.ExitCode, kExitUncaughtError);
   EXPECT_FALSE(result.Error.empty());

@@ -13,7 +13,7 @@
 #include "platform/tests/file_test_support.h"
 #include "tests/support/scratch_folder.h"
 
-namespace ostrelle {
+namespace ostrelle::engine {
 namespace {
 
 namespace fs = std::filesystem;
@@ -229,4 +229,4 @@ TEST_F(UnlistableDetectionTest, AListingErrorPassesOutOfNeedsMigration) {
 }
 
 }  // namespace
-}  // namespace ostrelle
+}  // namespace ostrelle::engine

@@ -5,7 +5,7 @@
 
 #include "engine/migration_result.h"
 
-namespace ostrelle {
+namespace ostrelle::engine {
 namespace {
 
 std::exception_ptr ErrorWith(const std::string& message) {
@@ -139,4 +139,4 @@ TEST(SummaryTest, IsTheSameOnEveryCallAndChangesNothing) {
 }
 
 }  // namespace
-}  // namespace ostrelle
+}  // namespace ostrelle::engine

@@ -10,7 +10,7 @@
 #include "engine/migration_helper.h"
 #include "engine/tests/migration_tree.h"
 
-namespace ostrelle {
+namespace ostrelle::engine {
 namespace {
 
 using namespace std::string_literals;
@@ -265,11 +265,11 @@ std::vector<Scenario> Scenarios() {
                            "Failed to migrate VOXA templates"},
                           kWeightsIntoNewFolder,
                           kStockIntoNewFolder}),
-          .record =
-              Record{{true, true, true},
-                     {S::Failed, S::Succeeded, S::Succeeded},
-                     {"Access to the path '{full new}\\VOXA\\Data\\Templates.xml' is denied.", "", ""},
-                     MigrationStatus::PartiallySucceeded},
+          .record = Record{{true, true, true},
+                           {S::Failed, S::Succeeded, S::Succeeded},
+                           {"Access to the path '{full new}\\VOXA\\Data\\Templates.xml' is denied.",
+                            "", ""},
+                           MigrationStatus::PartiallySucceeded},
           .new_tree = {{kNewVoxa, "version 5 templates"},
                        {kNewWeights, kWeightsBytes},
                        {kNewStock, kStockBytes}},
@@ -523,4 +523,4 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, MigrationRunTest, testing::ValuesIn(Scenario
                          });
 
 }  // namespace
-}  // namespace ostrelle
+}  // namespace ostrelle::engine

@@ -59,16 +59,18 @@ void MigrationTree::TearDown() {
 }
 
 void MigrationTree::RemoveVendorFolders() {
-  RemoveTree(Disk(platform::ParentDirectoryOf(MigrationHelper::OldBaseDirectory()).value()));
-  RemoveTree(Disk(platform::ParentDirectoryOf(MigrationHelper::NewBaseDirectory()).value()));
+  RemoveTree(
+      Disk(platform::ParentDirectoryOf(engine::MigrationHelper::OldBaseDirectory()).value()));
+  RemoveTree(
+      Disk(platform::ParentDirectoryOf(engine::MigrationHelper::NewBaseDirectory()).value()));
 }
 
 std::string MigrationTree::Expand(std::string_view text, std::string_view unreadable) {
   std::string expanded(text);
-  ReplaceAll(expanded, "{full old}", ShownPath(MigrationHelper::OldBaseDirectory()));
-  ReplaceAll(expanded, "{full new}", ShownPath(MigrationHelper::NewBaseDirectory()));
-  ReplaceAll(expanded, "{old}", MigrationHelper::OldBaseDirectory());
-  ReplaceAll(expanded, "{new}", MigrationHelper::NewBaseDirectory());
+  ReplaceAll(expanded, "{full old}", ShownPath(engine::MigrationHelper::OldBaseDirectory()));
+  ReplaceAll(expanded, "{full new}", ShownPath(engine::MigrationHelper::NewBaseDirectory()));
+  ReplaceAll(expanded, "{old}", engine::MigrationHelper::OldBaseDirectory());
+  ReplaceAll(expanded, "{new}", engine::MigrationHelper::NewBaseDirectory());
   ReplaceAll(expanded, "{unreadable}", unreadable);
   return expanded;
 }
@@ -97,11 +99,11 @@ void MigrationTree::MarkHidden(std::string_view path) { MarkHiddenAndSystem(Disk
 void MigrationTree::Remove(std::string_view path) { fs::remove_all(Disk(path)); }
 
 std::map<std::string, std::string> MigrationTree::NewTree() {
-  return TreeBelow(MigrationHelper::NewBaseDirectory(), "{new}");
+  return TreeBelow(engine::MigrationHelper::NewBaseDirectory(), "{new}");
 }
 
 std::map<std::string, std::string> MigrationTree::OldTree() {
-  return TreeBelow(MigrationHelper::OldBaseDirectory(), "{old}");
+  return TreeBelow(engine::MigrationHelper::OldBaseDirectory(), "{old}");
 }
 
 std::vector<std::string> MigrationTree::ListedNames(std::string_view folder) {
@@ -127,10 +129,10 @@ void MigrationTree::MakeUnreadable(const std::string& path) {
 
 RunOutcome MigrationTree::Run(bool skip_voxa, bool skip_custom_reporter, bool skip_user_reports,
                               const std::vector<LineAction>& actions) {
-  std::optional<MigrationResult> record;
+  std::optional<engine::MigrationResult> record;
   RunOutcome outcome = Observe(actions, [&] {
-    record =
-        SyncWait(MigrationHelper::MigrateAsync(skip_voxa, skip_custom_reporter, skip_user_reports));
+    record = SyncWait(
+        engine::MigrationHelper::MigrateAsync(skip_voxa, skip_custom_reporter, skip_user_reports));
   });
   outcome.record = std::move(record);
   return outcome;

@@ -25,7 +25,7 @@ struct RunOutcome {
   std::string output;
   std::string error_output;
   std::vector<std::string> lines;
-  std::optional<MigrationResult> record;
+  std::optional<engine::MigrationResult> record;
   std::exception_ptr escaped;
 };
 

@@ -5,7 +5,7 @@
 
 #include "engine/migration_helper.h"
 
-namespace ostrelle {
+namespace ostrelle::engine {
 namespace {
 
 using T = MigrationTaskStatus;
@@ -74,4 +74,4 @@ TEST(OverallStatus, NoRecordFails) {
 }
 
 }  // namespace
-}  // namespace ostrelle
+}  // namespace ostrelle::engine

@@ -8,7 +8,7 @@
 #include "engine/migration_helper.h"
 #include "engine/tests/migration_tree.h"
 
-namespace ostrelle {
+namespace ostrelle::engine {
 namespace {
 
 using testing_support::LineAction;
@@ -208,4 +208,4 @@ TEST_F(MigrationTree, KindsWithoutMaterialClearTheirFoundFlagSilently) {
 }
 
 }  // namespace
-}  // namespace ostrelle
+}  // namespace ostrelle::engine
