@@ -6,6 +6,7 @@
 
 #include "cli/entry.h"
 #include "cli/execution_environment.h"
+#include "cli/exit_codes.h"
 #include "cli/help_text.h"
 #include "cli/tests/machine_fixture.h"
 #include "platform/console.h"
@@ -56,7 +57,7 @@ class EntryTest : public MachineFixture {
 
 TEST_F(EntryTest, HelpEndsWith0AndRunsNothing) {
   for (const char* help : {"--help", "-h", "-?", "-hh", "-?h", "--help=x", "-h:x"}) {
-    EXPECT_EQ(Run({help}), 0) << help;
+    EXPECT_EQ(Run({help}), kExitSucceeded) << help;
     EXPECT_EQ(output_, Help()) << help;
     EXPECT_EQ(error_, "");
   }
@@ -74,14 +75,15 @@ TEST_F(EntryTest, ASwitchGivenAValueEndsWith64) {
 }
 
 TEST_F(EntryTest, TheFirstOfHelpAndAFailingSwitchWins) {
-  EXPECT_EQ(Run({"--help", "--skip-voxa:x"}), 0);
+  EXPECT_EQ(Run({"--help", "--skip-voxa:x"}), kExitSucceeded);
   EXPECT_EQ(output_, Help());
   EXPECT_EQ(Run({"--skip-voxa:x", "--help"}), kExitUnexpectedValue);
   EXPECT_EQ(output_, kHint);
 }
 
 TEST_F(EntryTest, IgnoredArgumentsLetTheRunGoOn) {
-  EXPECT_EQ(Run({"--HELP", "-H", "--Skip-Voxa", "/?", "@file", "-", "", "-hx", "--", "-h"}), 3);
+  EXPECT_EQ(Run({"--HELP", "-H", "--Skip-Voxa", "/?", "@file", "-", "", "-hx", "--", "-h"}),
+            kExitNothingToMigrate);
   EXPECT_EQ(output_, "Nothing was found that we can migrate. Continue anyway? (y/n): [y/N] ");
   EXPECT_EQ(admin_checks_, 1);
 }

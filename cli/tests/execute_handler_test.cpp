@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/execution_environment.h"
+#include "cli/exit_codes.h"
 #include "cli/program.h"
 #include "cli/tests/machine_fixture.h"
 #include "platform/cancellation.h"
@@ -86,9 +87,10 @@ class ExecuteHandlerTest : public MachineFixture {
     return SwitchRecord{std::vector<std::string>(static_cast<std::size_t>(times), name)};
   }
 
-  std::int32_t Run(Switches switches = {}, std::stop_token token = {}) {
+  std::int32_t Run(Switches switches = {}, std::stop_token token = {},
+                   platform::OutputCapture::WriteObserver observer = {}) {
     const ScopedExecutionEnvironment environment(machine_.Environment());
-    platform::OutputCapture capture;
+    platform::OutputCapture capture(std::move(observer));
     // What was written counts also when the run ends with an error.
     struct Keep {
       ExecuteHandlerTest& test;
@@ -112,7 +114,7 @@ class ExecuteHandlerTest : public MachineFixture {
 TEST_F(ExecuteHandlerTest, ACancelledRunEndsAtOnce) {
   std::stop_source source;
   source.request_stop();
-  EXPECT_EQ(Run({}, source.get_token()), 0);
+  EXPECT_EQ(Run({}, source.get_token()), kExitSucceeded);
   EXPECT_EQ(output_, kCancelledLine);
   EXPECT_TRUE(machine_.asked.empty());
 }
@@ -120,7 +122,7 @@ TEST_F(ExecuteHandlerTest, ACancelledRunEndsAtOnce) {
 TEST_F(ExecuteHandlerTest, WindowsWithoutTheRightsIsRefused) {
   machine_.admin = false;
   PutAllKinds();
-  EXPECT_EQ(Run(), 5);
+  EXPECT_EQ(Run(), kExitInsufficientPermissions);
   EXPECT_EQ(output_, kRightsLine);
   EXPECT_EQ(machine_.asked,
             (std::vector<std::string>{"system 0", "admin", "system 1", "system 2"}));
@@ -130,7 +132,7 @@ TEST_F(ExecuteHandlerTest, LinuxAndMacOSAreRefusedWithoutARightsCheck) {
   for (const OperatingSystem system : {OperatingSystem::Linux, OperatingSystem::MacOS}) {
     machine_.systems = {system};
     machine_.asked.clear();
-    EXPECT_EQ(Run(), 6);
+    EXPECT_EQ(Run(), kExitUnsupportedOperatingSystem);
     EXPECT_EQ(output_, kPlatformLine);
     EXPECT_EQ(std::count(machine_.asked.begin(), machine_.asked.end(), "admin"), 0);
   }
@@ -139,14 +141,14 @@ TEST_F(ExecuteHandlerTest, LinuxAndMacOSAreRefusedWithoutARightsCheck) {
 TEST_F(ExecuteHandlerTest, RightsAndPlatformBothFailingEndWithThePlatform) {
   machine_.systems = {OperatingSystem::Windows, OperatingSystem::Linux};
   machine_.admin = false;
-  EXPECT_EQ(Run(), 6);
+  EXPECT_EQ(Run(), kExitUnsupportedOperatingSystem);
   EXPECT_EQ(output_, std::string(kRightsLine) + std::string(kPlatformLine));
 }
 
 TEST_F(ExecuteHandlerTest, AnotherSystemIsNeitherCheckedNorRefused) {
   machine_.systems = {OperatingSystem::Other};
   machine_.answers = {"n"};
-  EXPECT_EQ(Run(), 3);
+  EXPECT_EQ(Run(), kExitNothingToMigrate);
   EXPECT_EQ(output_, kQuestion);
   EXPECT_EQ(std::count(machine_.asked.begin(), machine_.asked.end(), "admin"), 0);
 }
@@ -157,14 +159,14 @@ TEST_F(ExecuteHandlerTest, NothingFoundAndNotConfirmedEndsBeforeTheMigration) {
         std::optional<std::string>("NO"), std::optional<std::string>(""),
         std::optional<std::string>()}) {
     machine_.answers = {answer};
-    EXPECT_EQ(Run(), 3);
+    EXPECT_EQ(Run(), kExitNothingToMigrate);
     EXPECT_EQ(output_, kQuestion);
   }
 }
 
 TEST_F(ExecuteHandlerTest, NothingFoundAndConfirmedRunsTheMigration) {
   machine_.answers = {" Yes "};
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Run(), kExitSucceeded);
   EXPECT_EQ(output_, std::string(kQuestion) +
                          "Checking for migration requirements...\r\n"
                          "Migration succeeded\r\n"
@@ -173,7 +175,7 @@ TEST_F(ExecuteHandlerTest, NothingFoundAndConfirmedRunsTheMigration) {
 
 TEST_F(ExecuteHandlerTest, AnInvalidAnswerIsAskedAgain) {
   machine_.answers = {"Maybe", "n"};
-  EXPECT_EQ(Run(), 3);
+  EXPECT_EQ(Run(), kExitNothingToMigrate);
   EXPECT_EQ(output_, std::string(kQuestion) +
                          "Invalid response 'maybe'. Please answer 'y' or 'n' or CTRL+C to "
                          "exit.\r\n" +
@@ -185,7 +187,7 @@ TEST_F(ExecuteHandlerTest, AnInvalidAnswerIsAskedAgain) {
 TEST_F(ExecuteHandlerTest, AnInterruptedReadAtTheQuestionIsNoAnswer) {
   machine_.interrupted_reads = 1;
   machine_.answers = {"y"};
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Run(), kExitSucceeded);
   EXPECT_EQ(output_, std::string(kQuestion) +
                          "Checking for migration requirements...\r\n"
                          "Migration succeeded\r\n"
@@ -196,7 +198,7 @@ TEST_F(ExecuteHandlerTest, AnInterruptedReadAtTheQuestionIsNoAnswer) {
 
 TEST_F(ExecuteHandlerTest, FoundMaterialIsMigratedWithoutAQuestion) {
   Put(engine::MigrationHelper::OldVoxaTemplates(), "<templates/>");
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Run(), kExitSucceeded);
   EXPECT_EQ(std::count(machine_.asked.begin(), machine_.asked.end(), "read"), 0);
   EXPECT_TRUE(output_.starts_with("Checking for migration requirements...\r\n")) << output_;
   // The summary, and an empty line after it.
@@ -209,7 +211,7 @@ TEST_F(ExecuteHandlerTest, FoundMaterialIsMigratedWithoutAQuestion) {
 TEST_F(ExecuteHandlerTest, EverythingSkippedEndsWith4) {
   PutAllKinds();
   // Twice is the same as once.
-  EXPECT_EQ(Run({.voxa = 2, .custom_reporter = 1, .user_reports = 2}), 4);
+  EXPECT_EQ(Run({.voxa = 2, .custom_reporter = 1, .user_reports = 2}), kExitSkipped);
   EXPECT_TRUE(
       output_.starts_with("Checking for migration requirements...\r\n"
                           "Old VOXA templates were found but we are skipping...\r\n"
@@ -232,7 +234,7 @@ TEST_F(ExecuteHandlerTest, AllKindsFailedEndsWith1) {
   Put(platform::JoinPath(engine::MigrationHelper::NewCustomReporterTemplatesDirectory(), "a.rpt",
                          "x"));
   Put(platform::JoinPath(engine::MigrationHelper::NewCustomUserReportsDirectory(), "b.rpt", "x"));
-  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Run(), kExitFailed);
   EXPECT_NE(output_.find("Failed to migrate VOXA templates\r\n"), std::string::npos) << output_;
   EXPECT_NE(output_.find("\r\nMigration failed\r\nVOXA Migration failed\r\n"), std::string::npos)
       << output_;
@@ -243,7 +245,7 @@ TEST_F(ExecuteHandlerTest, OneFailedKindOfTwoEndsWith2) {
   Put(engine::MigrationHelper::OldVoxaTemplates(), "<templates/>");
   Put(platform::JoinPath(engine::MigrationHelper::NewVoxaTemplates(), "blocker"));
   Put(platform::JoinPath(engine::MigrationHelper::OldCustomUserReportsDirectory(), "b.rpt"));
-  EXPECT_EQ(Run(), 2);
+  EXPECT_EQ(Run(), kExitPartiallySucceeded);
   EXPECT_NE(output_.find("\r\nMigration partially succeeded\r\nVOXA Migration failed\r\n"),
             std::string::npos)
       << output_;
@@ -252,12 +254,12 @@ TEST_F(ExecuteHandlerTest, OneFailedKindOfTwoEndsWith2) {
 
 TEST_F(ExecuteHandlerTest, ACancellationErrorDuringTheRunEndsWith0) {
   machine_.on_admin_check = [] { throw platform::OperationCanceledError(); };
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Run(), kExitSucceeded);
   EXPECT_EQ(output_, kCancelledLine);
 
   machine_.on_admin_check = [] {};
   machine_.on_read = [] { throw platform::OperationCanceledError(); };
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Run(), kExitSucceeded);
   EXPECT_EQ(output_, std::string(kQuestion) + std::string(kCancelledLine));
 }
 
@@ -273,12 +275,24 @@ TEST_F(ExecuteHandlerTest, OtherErrorsPassUnchanged) {
   EXPECT_EQ(output_, "");
 }
 
-TEST(ExitCode, FollowsTheOverallStatus) {
-  EXPECT_EQ(Program::ExitCodeOf(engine::MigrationStatus::Succeeded), 0);
-  EXPECT_EQ(Program::ExitCodeOf(engine::MigrationStatus::Failed), 1);
-  EXPECT_EQ(Program::ExitCodeOf(engine::MigrationStatus::PartiallySucceeded), 2);
-  EXPECT_EQ(Program::ExitCodeOf(engine::MigrationStatus::NothingToMigrate), 3);
-  EXPECT_EQ(Program::ExitCodeOf(engine::MigrationStatus::Skipped), 4);
+// Material that is gone by the time each kind looks: the run's status, and so its exit code,
+// is nothing to migrate, which no answer to the question gave.
+TEST_F(ExecuteHandlerTest, MaterialGoneDuringTheRunEndsWithNothingToMigrate) {
+  const std::string report =
+      platform::JoinPath(engine::MigrationHelper::OldCustomUserReportsDirectory(), "b.rpt");
+  Put(report);
+  EXPECT_EQ(Run({}, {},
+                [&](int, std::string_view bytes) {
+                  if (bytes == "Old VOXA templates not found\r\n")
+                    std::filesystem::remove(Disk(report));
+                }),
+            kExitNothingToMigrate);
+  EXPECT_TRUE(
+      output_.ends_with("Old Custom User Reports not found\r\n"
+                        "Migration skipped - nothing to migrate\r\n"
+                        "\r\n"))
+      << output_;
+  EXPECT_EQ(std::count(machine_.asked.begin(), machine_.asked.end(), "read"), 0);
 }
 
 }  // namespace

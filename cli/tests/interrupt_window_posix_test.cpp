@@ -5,6 +5,7 @@
 
 #include "cli/entry.h"
 #include "cli/execution_environment.h"
+#include "cli/exit_codes.h"
 #include "platform/output_capture.h"
 
 namespace ostrelle::cli {
@@ -31,7 +32,7 @@ TEST(InterruptWindow, OpensForTheRunAndClosesAfterIt) {
                            .IsRunningAsAdmin = [] { return true; },
                            .Console = {}});
   platform::OutputCapture capture;
-  EXPECT_EQ(RunEntry(std::vector<std::string>{}), 6);
+  EXPECT_EQ(RunEntry(std::vector<std::string>{}), kExitUnsupportedOperatingSystem);
   EXPECT_NE(during, before);
   EXPECT_EQ(CurrentInterruptHandler(), before);
 

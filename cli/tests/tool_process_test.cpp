@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/entry.h"
+#include "cli/exit_codes.h"
 #include "cli/help_text.h"
 #include "cli/tests/machine_fixture.h"
 #include "platform/error.h"
