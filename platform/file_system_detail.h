@@ -36,7 +36,4 @@ inline std::string ChildPrefixOf(std::string_view folder) {
 // other write of this or another process picks at the same time.
 std::string TemporaryFileName(unsigned long process_id);
 
-// The same name in the target's own folder.
-std::string TemporarySiblingOf(std::string_view target, unsigned long process_id);
-
 }  // namespace ostrelle::platform::detail
