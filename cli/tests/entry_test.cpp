@@ -8,10 +8,10 @@
 #include "cli/execution_environment.h"
 #include "cli/exit_codes.h"
 #include "cli/help_text.h"
-#include "cli/tests/machine_fixture.h"
 #include "platform/console.h"
 #include "platform/console_screen.h"
 #include "platform/output_capture.h"
+#include "tests/support/stored_locations_test.h"
 
 namespace ostrelle::cli {
 namespace {
@@ -21,7 +21,8 @@ using platform::OperatingSystem;
 constexpr std::string_view kHint =
     "Specify --help for a list of available options and commands.\r\n";
 
-class EntryTest : public MachineFixture {
+// Nothing is found where the tool looks.
+class EntryTest : public testing_support::StoredLocationsTest {
  protected:
   int Run(std::vector<std::string> arguments) {
     const ScopedExecutionEnvironment environment(Environment());

@@ -12,17 +12,21 @@
 #include "cli/execution_environment.h"
 #include "cli/exit_codes.h"
 #include "cli/program.h"
-#include "cli/tests/machine_fixture.h"
+#include "engine/migration_helper.h"
 #include "platform/cancellation.h"
 #include "platform/console.h"
 #include "platform/error.h"
 #include "platform/output_capture.h"
 #include "platform/path.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/stored_locations_test.h"
 
 namespace ostrelle::cli {
 namespace {
 
+using engine::MigrationHelper;
 using platform::OperatingSystem;
+using testing_support::Disk;
 
 constexpr std::string_view kQuestion =
     "Nothing was found that we can migrate. Continue anyway? (y/n): [y/N] ";
@@ -81,8 +85,15 @@ struct Switches {
   int user_reports = 0;
 };
 
-class ExecuteHandlerTest : public MachineFixture {
+class ExecuteHandlerTest : public testing_support::StoredLocationsTest {
  protected:
+  // All three kinds of version 4 material.
+  static void PutAllKinds() {
+    Put(MigrationHelper::OldVoxaTemplates(), "<templates/>");
+    Put(platform::JoinPath(MigrationHelper::OldCustomReporterTemplatesDirectory(), "a.rpt"));
+    Put(platform::JoinPath(MigrationHelper::OldCustomUserReportsDirectory(), "b.rpt"));
+  }
+
   static SwitchRecord Given(int times, const char* name) {
     return SwitchRecord{std::vector<std::string>(static_cast<std::size_t>(times), name)};
   }
@@ -197,14 +208,14 @@ TEST_F(ExecuteHandlerTest, AnInterruptedReadAtTheQuestionIsNoAnswer) {
 }
 
 TEST_F(ExecuteHandlerTest, FoundMaterialIsMigratedWithoutAQuestion) {
-  Put(engine::MigrationHelper::OldVoxaTemplates(), "<templates/>");
+  Put(MigrationHelper::OldVoxaTemplates(), "<templates/>");
   EXPECT_EQ(Run(), kExitSucceeded);
   EXPECT_EQ(std::count(machine_.asked.begin(), machine_.asked.end(), "read"), 0);
   EXPECT_TRUE(output_.starts_with("Checking for migration requirements...\r\n")) << output_;
   // The summary, and an empty line after it.
   EXPECT_TRUE(output_.ends_with("\r\nMigration succeeded\r\nVOXA Migration succeeded\r\n\r\n"))
       << output_;
-  EXPECT_EQ(testing_support::ReadFileBytes(Disk(engine::MigrationHelper::NewVoxaTemplates())),
+  EXPECT_EQ(testing_support::ReadFileBytes(Disk(MigrationHelper::NewVoxaTemplates())),
             "<templates/>");
 }
 
@@ -224,16 +235,15 @@ TEST_F(ExecuteHandlerTest, EverythingSkippedEndsWith4) {
                           "Custom User Reports Migration skipped\r\n"
                           "\r\n"))
       << output_;
-  EXPECT_FALSE(std::filesystem::exists(Disk(engine::MigrationHelper::NewBaseDirectory())));
+  EXPECT_FALSE(std::filesystem::exists(Disk(MigrationHelper::NewBaseDirectory())));
 }
 
 // A version 5 file cannot be replaced while a folder stands in its place.
 TEST_F(ExecuteHandlerTest, AllKindsFailedEndsWith1) {
   PutAllKinds();
-  Put(platform::JoinPath(engine::MigrationHelper::NewVoxaTemplates(), "blocker"));
-  Put(platform::JoinPath(engine::MigrationHelper::NewCustomReporterTemplatesDirectory(), "a.rpt",
-                         "x"));
-  Put(platform::JoinPath(engine::MigrationHelper::NewCustomUserReportsDirectory(), "b.rpt", "x"));
+  Put(platform::JoinPath(MigrationHelper::NewVoxaTemplates(), "blocker"));
+  Put(platform::JoinPath(MigrationHelper::NewCustomReporterTemplatesDirectory(), "a.rpt", "x"));
+  Put(platform::JoinPath(MigrationHelper::NewCustomUserReportsDirectory(), "b.rpt", "x"));
   EXPECT_EQ(Run(), kExitFailed);
   EXPECT_NE(output_.find("Failed to migrate VOXA templates\r\n"), std::string::npos) << output_;
   EXPECT_NE(output_.find("\r\nMigration failed\r\nVOXA Migration failed\r\n"), std::string::npos)
@@ -242,9 +252,9 @@ TEST_F(ExecuteHandlerTest, AllKindsFailedEndsWith1) {
 }
 
 TEST_F(ExecuteHandlerTest, OneFailedKindOfTwoEndsWith2) {
-  Put(engine::MigrationHelper::OldVoxaTemplates(), "<templates/>");
-  Put(platform::JoinPath(engine::MigrationHelper::NewVoxaTemplates(), "blocker"));
-  Put(platform::JoinPath(engine::MigrationHelper::OldCustomUserReportsDirectory(), "b.rpt"));
+  Put(MigrationHelper::OldVoxaTemplates(), "<templates/>");
+  Put(platform::JoinPath(MigrationHelper::NewVoxaTemplates(), "blocker"));
+  Put(platform::JoinPath(MigrationHelper::OldCustomUserReportsDirectory(), "b.rpt"));
   EXPECT_EQ(Run(), kExitPartiallySucceeded);
   EXPECT_NE(output_.find("\r\nMigration partially succeeded\r\nVOXA Migration failed\r\n"),
             std::string::npos)
@@ -279,7 +289,7 @@ TEST_F(ExecuteHandlerTest, OtherErrorsPassUnchanged) {
 // is nothing to migrate, which no answer to the question gave.
 TEST_F(ExecuteHandlerTest, MaterialGoneDuringTheRunEndsWithNothingToMigrate) {
   const std::string report =
-      platform::JoinPath(engine::MigrationHelper::OldCustomUserReportsDirectory(), "b.rpt");
+      platform::JoinPath(MigrationHelper::OldCustomUserReportsDirectory(), "b.rpt");
   Put(report);
   EXPECT_EQ(Run({}, {},
                 [&](int, std::string_view bytes) {

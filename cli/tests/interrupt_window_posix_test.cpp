@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <stdexcept>
 
@@ -7,17 +6,13 @@
 #include "cli/execution_environment.h"
 #include "cli/exit_codes.h"
 #include "platform/output_capture.h"
+#include "tests/support/interrupt_handler_posix.h"
 
 namespace ostrelle::cli {
 namespace {
 
-using SignalHandler = void (*)(int);
-
-SignalHandler CurrentInterruptHandler() {
-  struct sigaction current {};
-  sigaction(SIGINT, nullptr, &current);
-  return current.sa_handler;
-}
+using testing_support::CurrentInterruptHandler;
+using testing_support::SignalHandler;
 
 // Ctrl+C is the tool's business only while the execute handler runs.
 TEST(InterruptWindow, OpensForTheRunAndClosesAfterIt) {

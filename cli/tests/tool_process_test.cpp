@@ -5,10 +5,13 @@
 
 #include "cli/exit_codes.h"
 #include "cli/help_text.h"
-#include "cli/tests/machine_fixture.h"
+#include "engine/migration_helper.h"
 #include "platform/error.h"
 #include "platform/path.h"
 #include "tests/support/child_process.h"
+#include "tests/support/on_windows.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/stored_locations_test.h"
 
 namespace ostrelle::cli {
 namespace {
@@ -19,12 +22,15 @@ using child_process::ChildResult;
 using child_process::RunChild;
 using child_process::Terminal;
 using child_process::ToolPath;
+using engine::MigrationHelper;
+using testing_support::Disk;
+using testing_support::OnWindows;
 
 constexpr std::string_view kQuestion =
     "Nothing was found that we can migrate. Continue anyway? (y/n): [y/N] ";
 
 // The tool run as a user runs it: the native build here, the Windows build under Wine.
-class ToolProcessTest : public MachineFixture {
+class ToolProcessTest : public testing_support::StoredLocationsTest {
  protected:
   static ChildResult Tool(const std::vector<std::string>& arguments,
                           const ChildOptions& options = {}) {
@@ -99,7 +105,9 @@ TEST_F(ToolProcessTest, CtrlZAtTheConsoleIsTheEndOfInput) {
 
 TEST_F(ToolProcessTest, AMigrationRunsAndEndsWithItsStatus) {
   if (!OnWindows()) GTEST_SKIP() << "the tool refuses to run here";
-  PutAllKinds();
+  Put(MigrationHelper::OldVoxaTemplates(), "<templates/>");
+  Put(platform::JoinPath(MigrationHelper::OldCustomReporterTemplatesDirectory(), "a.rpt"));
+  Put(platform::JoinPath(MigrationHelper::OldCustomUserReportsDirectory(), "b.rpt"));
   ChildResult result = Tool({"--skip-voxa", "--skip-custom-reporter", "--skip-user-reports"});
   EXPECT_EQ(result.ExitCode, 4);
   result = Tool({"--skip-custom-reporter"});
@@ -111,7 +119,7 @@ TEST_F(ToolProcessTest, AMigrationRunsAndEndsWithItsStatus) {
                               "Custom User Reports Migration succeeded\r\n"
                               "\r\n"))
       << result.Output;
-  EXPECT_EQ(testing_support::ReadFileBytes(Disk(engine::MigrationHelper::NewVoxaTemplates())),
+  EXPECT_EQ(testing_support::ReadFileBytes(Disk(MigrationHelper::NewVoxaTemplates())),
             "<templates/>");
 }
 
@@ -126,8 +134,8 @@ TEST_F(ToolProcessTest, AnUncaughtErrorIsReportedByItsMessageAlone) {
 TEST_F(ToolProcessTest, AnUncaughtErrorOfTheRunIsReportedToo) {
   if (!OnWindows()) GTEST_SKIP() << "the tool refuses to run here";
   // A file where the version 5 base folder's parent should be: the folder cannot be made.
-  Put(engine::MigrationHelper::OldVoxaTemplates());
-  Put(*platform::ParentDirectoryOf(engine::MigrationHelper::NewBaseDirectory()));
+  Put(MigrationHelper::OldVoxaTemplates());
+  Put(*platform::ParentDirectoryOf(MigrationHelper::NewBaseDirectory()));
   const ChildResult result = Tool({});
   EXPECT_EQ(result.ExitCode, kExitUncaughtError);
   EXPECT_FALSE(result.Error.empty());

@@ -22,16 +22,6 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   }
 }
 
-void RemoveTree(const fs::path& root) {
-  std::error_code ignored;
-  // Read-only files would stop the removal on Windows.
-  for (auto it = fs::recursive_directory_iterator(root, ignored);
-       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-  }
-  fs::remove_all(root, ignored);
-}
-
 std::map<std::string, std::string> TreeBelow(const std::string& base, std::string_view shown) {
   std::map<std::string, std::string> files;
   const fs::path root = MigrationTree::Disk(base);
@@ -47,22 +37,10 @@ std::map<std::string, std::string> TreeBelow(const std::string& base, std::strin
 
 }  // namespace
 
-void MigrationTree::SetUp() {
-  here_.emplace(scratch_.Path());
-  RemoveVendorFolders();
-}
-
 void MigrationTree::TearDown() {
+  // A file that is held cannot be removed on Windows.
   holds_.clear();
-  RemoveVendorFolders();
-  here_.reset();
-}
-
-void MigrationTree::RemoveVendorFolders() {
-  RemoveTree(
-      Disk(platform::ParentDirectoryOf(engine::MigrationHelper::OldBaseDirectory()).value()));
-  RemoveTree(
-      Disk(platform::ParentDirectoryOf(engine::MigrationHelper::NewBaseDirectory()).value()));
+  StoredLocationsTest::TearDown();
 }
 
 std::string MigrationTree::Expand(std::string_view text, std::string_view unreadable) {
@@ -76,17 +54,16 @@ std::string MigrationTree::Expand(std::string_view text, std::string_view unread
 }
 
 fs::path MigrationTree::Disk(std::string_view program_path) {
-  // Both systems take a slash; only Windows takes a backslash.
-  std::string path = Expand(program_path);
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return PathOf(path);
+  return testing_support::Disk(Expand(program_path));
 }
 
 void MigrationTree::Put(std::string_view path, std::string_view bytes) {
-  WriteFileBytes(Disk(path), bytes);
+  StoredLocationsTest::Put(Expand(path), bytes);
 }
 
-void MigrationTree::MakeFolder(std::string_view path) { fs::create_directories(Disk(path)); }
+void MigrationTree::MakeFolder(std::string_view path) {
+  StoredLocationsTest::MakeFolder(Expand(path));
+}
 
 void MigrationTree::MakeReadOnly(std::string_view path) {
   fs::permissions(Disk(path),

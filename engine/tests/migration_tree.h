@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "engine/migration_result.h"
-#include "platform/tests/file_test_support.h"
+#include "tests/support/file_test_support.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/stored_locations_test.h"
 
 namespace ostrelle::testing_support {
 
@@ -36,18 +37,15 @@ struct LineAction {
   std::string path;  // placeholders allowed
 };
 
-// Version 4 and version 5 trees laid out where the stored locations point. Natively they are
-// relative, so every case works in a scratch folder made current; under Wine they lie in the
-// prefix's program files folders, which are cleaned before and after each case (the programs
-// that touch them run one at a time).
+// The trees at the stored locations (see StoredLocationsTest), with the runs and the faults
+// of the engine's tables.
 //
 // Paths are written as the program writes them, with "{old}" for the version 4 base folder
 // and "{new}" for the version 5 one ("{full old}" and "{full new}" in the form failure texts
 // show them, made absolute); "{unreadable}" in a line stands for the message of the
 // read of the file that MakeUnreadable spoiled.
-class MigrationTree : public testing::Test {
+class MigrationTree : public StoredLocationsTest {
  protected:
-  void SetUp() override;
   void TearDown() override;
 
  public:
@@ -87,10 +85,6 @@ class MigrationTree : public testing::Test {
   static constexpr std::string_view kConsoleFailure = "The device is not ready.";
 
  private:
-  static void RemoveVendorFolders();
-
-  ScratchFolder scratch_;
-  std::optional<ScopedCurrentFolder> here_;
   std::vector<std::unique_ptr<ExclusiveHold>> holds_;
   std::string unreadable_message_;
 };

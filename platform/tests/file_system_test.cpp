@@ -8,15 +8,17 @@
 
 #include "platform/error.h"
 #include "platform/file_system.h"
-#include "platform/operating_system.h"
 #include "platform/path.h"
-#include "platform/tests/file_test_support.h"
+#include "tests/support/file_test_support.h"
+#include "tests/support/on_windows.h"
 #include "tests/support/scratch_folder.h"
 
 namespace ostrelle::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Disk;
+using testing_support::OnWindows;
 using testing_support::PathOf;
 using testing_support::ReadFileBytes;
 using testing_support::ScratchFolder;
@@ -28,14 +30,6 @@ constexpr std::string_view kUebersicht =
     "\xc3\x9c"
     "bersicht.rpt";
 constexpr std::string_view kOtchyot = "\xd0\x9e\xd1\x82\xd1\x87\xd1\x91\xd1\x82.xml";
-
-bool OnWindows() { return CurrentOperatingSystem() == OperatingSystem::Windows; }
-
-// The path the standard library should use for a path as the program writes it.
-fs::path Disk(std::string program_path) {
-  std::replace(program_path.begin(), program_path.end(), '\\', '/');
-  return PathOf(program_path);
-}
 
 std::string AsText(const ByteBuffer& bytes) {
   return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());

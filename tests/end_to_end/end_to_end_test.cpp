@@ -23,6 +23,7 @@
 #include "platform/path.h"
 #include "platform/utf16_windows.h"
 #include "tests/end_to_end/prefix_locations.h"
+#include "tests/end_to_end/prefix_trees_test.h"
 #include "tests/end_to_end/tree_on_disk_windows.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_folder.h"
@@ -761,15 +762,19 @@ std::string WinePathOf(std::string path) {
   return "Z:" + path;
 }
 
-class EndToEndTest : public testing::TestWithParam<Row> {
+class EndToEndTest : public PrefixTreesTest, public testing::WithParamInterface<Row> {
  protected:
-  void SetUp() override { ClearBoth(); }
-  void TearDown() override { ClearBoth(); }
+  void SetUp() override {
+    PrefixTreesTest::SetUp();
+    RemoveOtherOutsideFiles();
+  }
+  void TearDown() override {
+    PrefixTreesTest::TearDown();
+    RemoveOtherOutsideFiles();
+  }
 
-  static void ClearBoth() {
-    Clear(kOldVendor);
-    Clear(kNewVendor);
-    Clear(kOutside);
+  // The row's files outside both trees that lie elsewhere than in the outside folder.
+  static void RemoveOtherOutsideFiles() {
     for (const Entry& entry : Expand(GetParam().outside, {})) {
       DeleteFileW(platform::Widen("\\\\?\\" + entry.path).c_str());
     }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <stdexcept>
 #include <utility>
@@ -153,17 +152,18 @@ std::string FinalPathOf(HANDLE file, std::string_view path) {
 }
 
 // Whether the path opens the file that is open: Wine gives the final path of "name." as
-// "name", another file.
+// "name", another file. Told by the volume and the file's index, asked in another way than
+// the tool asks, so that the two do not share a mistake.
 bool SameFile(HANDLE file, std::string_view path) {
   const UniqueKernelHandle other(CreateFileW(SystemPath(path).c_str(), FILE_READ_ATTRIBUTES,
                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                              nullptr, OPEN_EXISTING, 0, nullptr));
-  FILE_ID_INFO first{};
-  FILE_ID_INFO second{};
-  return other && GetFileInformationByHandleEx(file, FileIdInfo, &first, sizeof first) &&
-         GetFileInformationByHandleEx(other.Get(), FileIdInfo, &second, sizeof second) &&
-         first.VolumeSerialNumber == second.VolumeSerialNumber &&
-         std::memcmp(&first.FileId, &second.FileId, sizeof first.FileId) == 0;
+  BY_HANDLE_FILE_INFORMATION open{};
+  BY_HANDLE_FILE_INFORMATION named{};
+  return other && GetFileInformationByHandle(file, &open) &&
+         GetFileInformationByHandle(other.Get(), &named) &&
+         open.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+         open.nFileIndexHigh == named.nFileIndexHigh && open.nFileIndexLow == named.nFileIndexLow;
 }
 
 // A file, or the link it is.
