@@ -370,6 +370,15 @@ std::vector<Row> Rows() {
                  hint,
                  Lines({"Unexpected value '' for option 'skip-custom-reporter'"}),
                  64},
+           // Letters outside ASCII arrive whole.
+           Parse{"SwitchGivenAValueOutsideAscii",
+                 {"--skip-custom-reporter=\xC3\x9C"
+                  "ber",
+                  "--help"},
+                 hint,
+                 Lines({"Unexpected value '\xC3\x9C"
+                        "ber' for option 'skip-custom-reporter'"}),
+                 64},
            Parse{"SwitchAndValueInOneArgument",
                  {"--skip-voxa yes"},
                  hint,
@@ -533,6 +542,16 @@ std::vector<Row> Rows() {
       .arguments = {"--skip-voxa=yes"},
       .error = Lines({"Unexpected value 'yes' for option 'skip-voxa'"}),
       .exit_code = 64,
+      .fault = {.output_unwritable = true},
+  });
+
+  // Nothing catches a failure to write the first line: the run ends with its message before
+  // anything is copied.
+  rows.push_back({
+      .name = "OutputThatCannotBeWritten",
+      .old_tree = kAllKinds,
+      .error = Lines({"{system:5}"}),
+      .exit_code = 70,
       .fault = {.output_unwritable = true},
   });
 
