@@ -44,16 +44,6 @@ TEST(Locations, AreJoinedFromTheProgramFilesFolders) {
   EXPECT_EQ(MigrationHelper::NewCustomUserReportsDirectory(), new_base + "\\Reports\\Custom");
 }
 
-TEST(Locations, StayTheSameFromCallToCall) {
-  const std::string* first = &MigrationHelper::OldBaseDirectory();
-  const std::string user_reports = MigrationHelper::NewCustomUserReportsDirectory();
-  // A change of the current folder changes nothing about the stored strings.
-  testing_support::ScratchFolder elsewhere;
-  testing_support::ScopedCurrentFolder here(elsewhere.Path());
-  EXPECT_EQ(&MigrationHelper::OldBaseDirectory(), first);
-  EXPECT_EQ(MigrationHelper::NewCustomUserReportsDirectory(), user_reports);
-}
-
 // A version 4 tree laid out where the stored locations point.
 class DetectionTest : public testing_support::StoredLocationsTest {
  protected:
@@ -66,6 +56,23 @@ class DetectionTest : public testing_support::StoredLocationsTest {
     return MigrationHelper::OldCustomUserReportsDirectory();
   }
 };
+
+// The stored strings are worked out once. Where they are relative, what they name follows the
+// current folder; where they are absolute, it stays where it was.
+TEST_F(DetectionTest, TheStoredLocationsStayAsTheyWereWhenTheCurrentFolderChanges) {
+  const std::string stored[] = {Base(), Templates(), Reporter(), UserReports(),
+                                MigrationHelper::NewBaseDirectory()};
+  Put(Templates());
+  ASSERT_TRUE(MigrationHelper::NeedsMigration());
+  testing_support::ScratchFolder elsewhere;
+  testing_support::ScopedCurrentFolder here(elsewhere.Path());
+  EXPECT_EQ(MigrationHelper::OldBaseDirectory(), stored[0]);
+  EXPECT_EQ(MigrationHelper::OldVoxaTemplates(), stored[1]);
+  EXPECT_EQ(MigrationHelper::OldCustomReporterTemplatesDirectory(), stored[2]);
+  EXPECT_EQ(MigrationHelper::OldCustomUserReportsDirectory(), stored[3]);
+  EXPECT_EQ(MigrationHelper::NewBaseDirectory(), stored[4]);
+  EXPECT_EQ(MigrationHelper::NeedsMigration(), OnWindows());
+}
 
 TEST_F(DetectionTest, NothingIsFoundWithoutTheBaseFolder) {
   EXPECT_FALSE(MigrationHelper::NeedsMigration());

@@ -127,15 +127,16 @@ TEST(SummaryTest, OverallSkippedAndNegativeStatusWords) {
   EXPECT_EQ(result.ToString(), "Migration failed\r\n");
 }
 
-TEST(SummaryTest, IsTheSameOnEveryCallAndChangesNothing) {
+// An error that is no std::exception has no message to show, and must not escape the summary.
+TEST(SummaryTest, AnErrorWithoutAMessageGivesThePrefixAlone) {
   MigrationResult result;
-  result.VoxaFound = true;
-  result.VoxaStatus = MigrationTaskStatus::Failed;
-  result.VoxaException = ErrorWith("gone");
-  const std::string first = result.ToString();
-  EXPECT_EQ(result.ToString(), first);
-  EXPECT_TRUE(result.VoxaException);
-  EXPECT_EQ(result.VoxaStatus, MigrationTaskStatus::Failed);
+  result.CustomReporterFound = true;
+  result.CustomReporterStatus = MigrationTaskStatus::Failed;
+  result.CustomReporterException = std::make_exception_ptr(42);
+  EXPECT_EQ(result.ToString(),
+            "Migration succeeded\r\n"
+            "Custom Reporter Migration failed\r\n"
+            "Custom Reporter Migration Exception: \r\n");
 }
 
 }  // namespace

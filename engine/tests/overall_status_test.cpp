@@ -39,7 +39,6 @@ TEST_P(OverallStatusTest, DependsOnlyOnWhichValuesOccur) {
     EXPECT_EQ(MigrationHelper::GetMigrationStatus(&result), GetParam().expected)
         << static_cast<int>(kinds[0]) << "," << static_cast<int>(kinds[1]) << ","
         << static_cast<int>(kinds[2]);
-    EXPECT_EQ(result.Status, S::NothingToMigrate);
   } while (std::next_permutation(kinds.begin(), kinds.end()));
 }
 

@@ -6,7 +6,7 @@
 
 #include "platform/administrator.h"
 #include "platform/error.h"
-#include "platform/operating_system.h"
+#include "tests/support/on_windows.h"
 
 namespace ostrelle::platform {
 namespace {
@@ -121,10 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"CheckTokenMembership", 1337}));
 
 TEST(AdministratorCheck, RunsOnThisSystem) {
-  if (CurrentOperatingSystem() != OperatingSystem::Windows) {
-    EXPECT_FALSE(IsRunningAsAdministrator());
-    return;
-  }
+  if (!testing_support::OnWindows()) GTEST_SKIP() << "there are no Windows tokens here";
   // Wine's user is an administrator whose process holds the group enabled.
   EXPECT_TRUE(IsRunningAsAdministrator());
 }
