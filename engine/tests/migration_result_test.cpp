@@ -13,12 +13,12 @@ std::exception_ptr ErrorWith(const std::string& message) {
 }
 
 struct SummaryCase {
-  const char* name;
-  MigrationResult result;
-  std::string expected;
+  const char* Name;
+  MigrationResult Result;
+  std::string Expected;
 };
 
-void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.Name; }
 
 MigrationResult With(auto change) {
   MigrationResult result;
@@ -29,7 +29,7 @@ MigrationResult With(auto change) {
 class SummaryTest : public testing::TestWithParam<SummaryCase> {};
 
 TEST_P(SummaryTest, ComposesTheLinesInOrder) {
-  EXPECT_EQ(GetParam().result.ToString(), GetParam().expected);
+  EXPECT_EQ(GetParam().Result.ToString(), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "VOXA Migration failed\r\n"
                     "Custom Reporter Migration failed\r\n"
                     "Custom User Reports Migration skipped\r\n"}),
-    [](const testing::TestParamInfo<SummaryCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<SummaryCase>& info) { return info.param.Name; });
 
 TEST(SummaryTest, OverallSkippedAndNegativeStatusWords) {
   MigrationResult result;

@@ -111,7 +111,7 @@ RunOutcome MigrationTree::Run(bool skip_voxa, bool skip_custom_reporter, bool sk
     record = SyncWait(
         engine::MigrationHelper::MigrateAsync(skip_voxa, skip_custom_reporter, skip_user_reports));
   });
-  outcome.record = std::move(record);
+  outcome.Record = std::move(record);
   return outcome;
 }
 
@@ -121,23 +121,23 @@ RunOutcome MigrationTree::Observe(const std::vector<LineAction>& actions,
   platform::OutputCapture capture([&](int stream, std::string_view bytes) {
     for (std::size_t i = 0; i < actions.size(); ++i) {
       if (done[i] || stream != 1) continue;
-      if (bytes != Expand(actions[i].line, unreadable_message_) + "\r\n") continue;
+      if (bytes != Expand(actions[i].Line, unreadable_message_) + "\r\n") continue;
       done[i] = true;
-      actions[i].act(*this, actions[i].path);
+      actions[i].Act(*this, actions[i].Path);
     }
   });
   RunOutcome outcome;
   try {
     body();
   } catch (...) {
-    outcome.escaped = std::current_exception();
+    outcome.Escaped = std::current_exception();
   }
   for (std::size_t i = 0; i < actions.size(); ++i) {
-    EXPECT_TRUE(done[i]) << "no line \"" << actions[i].line << "\" to act on";
+    EXPECT_TRUE(done[i]) << "no line \"" << actions[i].Line << "\" to act on";
   }
-  outcome.output = capture.Output();
-  outcome.error_output = capture.Error();
-  outcome.lines = LinesOf(outcome.output);
+  outcome.Output = capture.Output();
+  outcome.ErrorOutput = capture.Error();
+  outcome.Lines = LinesOf(outcome.Output);
   return outcome;
 }
 

@@ -23,18 +23,18 @@ class MigrationTree;
 
 // What one run gave: every line it wrote, and its record or the error that ended it.
 struct RunOutcome {
-  std::string output;
-  std::string error_output;
-  std::vector<std::string> lines;
-  std::optional<engine::MigrationResult> record;
-  std::exception_ptr escaped;
+  std::string Output;
+  std::string ErrorOutput;
+  std::vector<std::string> Lines;
+  std::optional<engine::MigrationResult> Record;
+  std::exception_ptr Escaped;
 };
 
 // A step the test takes at the moment the run writes one line, before the line is kept.
 struct LineAction {
-  std::string line;  // the whole line, without its line end; placeholders allowed
-  void (*act)(MigrationTree& tree, const std::string& path);
-  std::string path;  // placeholders allowed
+  std::string Line;  // the whole line, without its line end; placeholders allowed
+  void (*Act)(MigrationTree& tree, const std::string& path);
+  std::string Path;  // placeholders allowed
 };
 
 // The trees at the stored locations (see StoredLocationsTest), with the runs and the faults

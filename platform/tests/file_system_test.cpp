@@ -104,9 +104,9 @@ TEST_F(FileSystemTest, ExistenceTellsFilesFromFoldersAndNeverFails) {
   const std::string folder = At("folder");
   const std::string file = At("folder", "file.txt");
   struct Case {
-    std::string path;
-    bool directory;
-    bool file;
+    std::string Path;
+    bool Directory;
+    bool File;
   };
   const std::vector<Case> cases = {
       {folder, true, false},
@@ -122,8 +122,8 @@ TEST_F(FileSystemTest, ExistenceTellsFilesFromFoldersAndNeverFails) {
       {"", false, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DirectoryExists(c.path), c.directory) << c.path;
-    EXPECT_EQ(FileExists(c.path), c.file) << c.path;
+    EXPECT_EQ(DirectoryExists(c.Path), c.Directory) << c.Path;
+    EXPECT_EQ(FileExists(c.Path), c.File) << c.Path;
   }
 }
 
@@ -202,8 +202,8 @@ TEST_F(FileSystemTest, EnsureDirectoryFailsOnAMissingDrive) {
 TEST_F(FileSystemTest, ReadWholeFileGivesEveryByte) {
   const std::string binary("\0\x01\xff\r\n\x1a text \xc3\xa9", 15);
   const struct {
-    std::string path;
-    std::string content;
+    std::string Path;
+    std::string Content;
   } cases[] = {
       {At("binary.bin"), binary},
       {At("empty.xml"), ""},
@@ -211,8 +211,8 @@ TEST_F(FileSystemTest, ReadWholeFileGivesEveryByte) {
       {At(kUebersicht, kOtchyot), "deeper"},
   };
   for (const auto& c : cases) {
-    Put(c.path, c.content);
-    EXPECT_EQ(AsText(SyncWait(ReadWholeFile(c.path))), c.content) << c.path;
+    Put(c.Path, c.Content);
+    EXPECT_EQ(AsText(SyncWait(ReadWholeFile(c.Path))), c.Content) << c.Path;
   }
   // Both separators, and a relative path, name the same file.
   testing_support::ScopedCurrentFolder here(scratch_.Path());
