@@ -40,7 +40,7 @@
 
 #include "bench/figures.h"
 #include "bench/tree_files.h"
-#include "cli/program.h"
+#include "cli/exit_codes.h"
 #include "engine/migration_helper.h"
 #include "platform/console.h"
 #include "platform/task.h"
@@ -219,10 +219,10 @@ TreeResult Measure(const std::string& name, const fs::path& tree, std::size_t la
 // --- The engine's side --------------------------------------------------------------------
 
 int EngineRun() {
-  const ostrelle::MigrationResult result =
-      ostrelle::SyncWait(ostrelle::MigrationHelper::MigrateAsync(false, false, false));
+  const ostrelle::engine::MigrationResult result =
+      ostrelle::SyncWait(ostrelle::engine::MigrationHelper::MigrateAsync(false, false, false));
   ostrelle::platform::WriteLine(result.ToString());
-  return ostrelle::cli::Program::ExitCodeOf(result.Status);
+  return ostrelle::cli::ExitCodeOf(result.Status);
 }
 
 void Report(const std::vector<TreeResult>& results, const Options& options) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/command_line_parser.h"
+#include "cli/exit_codes.h"
 #include "cli/program.h"
 #include "platform/command_line.h"
 #include "platform/console.h"

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "cli/program.h"
+#include "platform/administrator.h"
 #include "platform/console.h"
 #include "platform/console_screen.h"
 
@@ -19,7 +19,7 @@ ExecutionEnvironment ExecutionEnvironment::Real() {
           [](platform::OperatingSystem system) {
             return platform::CurrentOperatingSystem() == system;
           },
-      .IsRunningAsAdmin = Program::IsRunningAsAdmin,
+      .IsRunningAsAdmin = platform::IsRunningAsAdministrator,
       .Console = {.ReadLine = platform::ReadLine,
                   .PauseAfterInterrupt = platform::PauseAfterInterrupt,
                   .IsCursorVisible = platform::IsCursorVisible,

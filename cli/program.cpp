@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "cli/execution_environment.h"
+#include "cli/exit_codes.h"
 #include "cli/help_text.h"
 #include "cli/yes_no_question.h"
 #include "engine/migration_helper.h"
-#include "platform/administrator.h"
 #include "platform/cancellation.h"
 #include "platform/console.h"
 #include "platform/console_interrupt.h"
@@ -17,6 +17,8 @@ namespace ostrelle::cli {
 
 namespace {
 
+using engine::MigrationHelper;
+using engine::MigrationResult;
 using platform::OperatingSystem;
 using platform::WriteLine;
 
@@ -27,10 +29,6 @@ constexpr std::string_view kRightsLine =
 constexpr std::string_view kPlatformLine = "This tool is only supported on Windows.";
 constexpr std::string_view kNothingFoundQuestion =
     "Nothing was found that we can migrate. Continue anyway? (y/n):";
-
-constexpr std::int32_t kInsufficientPermissions = 5;
-constexpr std::int32_t kUnsupportedOperatingSystem = 6;
-constexpr std::int32_t kNotConfirmed = 3;
 
 }  // namespace
 
@@ -46,7 +44,7 @@ Task<std::int32_t> Program::Main(std::vector<std::string> args) {
   }
   if (parsed.HelpRequested) {
     platform::Write(HelpText(LineWidthFrom(platform::ConsoleScreenWidth())));
-    co_return 0;
+    co_return kExitSucceeded;
   }
   std::stop_source cancellation;
   // Registered for exactly as long as the run below: its frame ends when the run has
@@ -62,7 +60,7 @@ Task<std::int32_t> Program::OnExecuteAsync(SwitchRecord skipVoxaOption,
                                            std::stop_token token) {
   if (token.stop_requested()) {
     WriteLine(kCancelledLine);
-    co_return 0;
+    co_return kExitSucceeded;
   }
   try {
     const ExecutionEnvironment environment = CurrentExecutionEnvironment();
@@ -71,19 +69,19 @@ Task<std::int32_t> Program::OnExecuteAsync(SwitchRecord skipVoxaOption,
     // The rights are checked before the platform, and a refusal for want of rights waits
     // until the platform has had its say.
     bool refused = false;
-    if (runs_on(OperatingSystem::Windows) && !environment.IsRunningAsAdmin()) {
+    if (runs_on(OperatingSystem::Windows) && !IsRunningAsAdmin()) {
       WriteLine(kRightsLine);
       refused = true;
     }
     if (runs_on(OperatingSystem::Linux) || runs_on(OperatingSystem::MacOS)) {
       WriteLine(kPlatformLine);
-      co_return kUnsupportedOperatingSystem;
+      co_return kExitUnsupportedOperatingSystem;
     }
-    if (refused) co_return kInsufficientPermissions;
+    if (refused) co_return kExitInsufficientPermissions;
 
     if (!MigrationHelper::NeedsMigration() &&
         !AskYesNo(kNothingFoundQuestion, environment.Console)) {
-      co_return kNotConfirmed;
+      co_return kExitNothingToMigrate;
     }
 
     const MigrationResult result = co_await MigrationHelper::MigrateAsync(
@@ -93,26 +91,10 @@ Task<std::int32_t> Program::OnExecuteAsync(SwitchRecord skipVoxaOption,
     co_return ExitCodeOf(result.Status);
   } catch (const platform::OperationCanceledError&) {
     WriteLine(kCancelledLine);
-    co_return 0;
+    co_return kExitSucceeded;
   }
 }
 
-bool Program::IsRunningAsAdmin() { return platform::IsRunningAsAdministrator(); }
-
-std::int32_t Program::ExitCodeOf(MigrationStatus status) noexcept {
-  switch (status) {
-    case MigrationStatus::Succeeded:
-      return 0;
-    case MigrationStatus::Failed:
-      return 1;
-    case MigrationStatus::PartiallySucceeded:
-      return 2;
-    case MigrationStatus::NothingToMigrate:
-      return 3;
-    case MigrationStatus::Skipped:
-      return 4;
-  }
-  return 1;
-}
+bool Program::IsRunningAsAdmin() { return CurrentExecutionEnvironment().IsRunningAsAdmin(); }
 
 }  // namespace ostrelle::cli

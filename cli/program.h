@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "cli/command_line_parser.h"
-#include "engine/migration_status.h"
 #include "platform/task.h"
 
 namespace ostrelle::cli {
@@ -22,17 +21,15 @@ class Program {
   static Task<std::int32_t> Main(std::vector<std::string> args);
 
   // One run: the cancellation, rights and platform checks, the question when nothing is
-  // found, the migration, its summary and the exit code (0 to 6).
+  // found, the migration, its summary and the exit code (0 to 6, cli/exit_codes.h).
   static Task<std::int32_t> OnExecuteAsync(SwitchRecord skipVoxaOption,
                                            SwitchRecord skipCustomReporterOption,
                                            SwitchRecord skipUserReportsOption,
                                            std::stop_token token);
 
-  // Whether the Administrators group is enabled in this thread's or this process's token.
+  // Whether the Administrators group is enabled in this thread's or this process's token, as
+  // the execution environment in force tells.
   static bool IsRunningAsAdmin();
-
-  // The exit code for a run's overall status.
-  static std::int32_t ExitCodeOf(MigrationStatus status) noexcept;
 };
 
 }  // namespace ostrelle::cli

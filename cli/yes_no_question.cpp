@@ -12,9 +12,9 @@ platform::InputLine ReadAnswerLine(const ConsoleInput& console) {
   const bool was_visible = console.IsCursorVisible();
   console.SetCursorVisible(true);
   struct Restore {
-    const ConsoleInput& console;
-    bool visible;
-    ~Restore() { console.SetCursorVisible(visible); }
+    const ConsoleInput& Console;
+    bool Visible;
+    ~Restore() { Console.SetCursorVisible(Visible); }
   } restore{console, was_visible};
   return console.ReadLine();
 }

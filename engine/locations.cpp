@@ -1,8 +1,9 @@
 #include "engine/migration_helper.h"
 #include "platform/file_system.h"
 #include "platform/known_folders.h"
+#include "platform/path.h"
 
-namespace ostrelle {
+namespace ostrelle::engine {
 
 namespace {
 
@@ -67,6 +68,7 @@ std::string MigrationHelper::NewCustomUserReportsDirectory() {
   return JoinPath(NewBaseDirectory(), "Reports", "Custom");
 }
 
+bool MigrationHelper::OldVoxaTemplatesExist() { return platform::FileExists(OldVoxaTemplates()); }
 bool MigrationHelper::OldCustomReporterTemplatesExist() {
   return HoldsFiles(OldCustomReporterTemplatesDirectory());
 }
@@ -76,9 +78,9 @@ bool MigrationHelper::OldCustomUserReportsExist() {
 
 bool MigrationHelper::NeedsMigration() {
   if (!platform::DirectoryExists(OldBaseDirectory())) return false;
-  if (platform::FileExists(OldVoxaTemplates())) return true;
+  if (OldVoxaTemplatesExist()) return true;
   if (OldCustomReporterTemplatesExist()) return true;
   return OldCustomUserReportsExist();
 }
 
-}  // namespace ostrelle
+}  // namespace ostrelle::engine

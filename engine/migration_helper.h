@@ -7,7 +7,7 @@
 #include "engine/migration_task_status.h"
 #include "platform/task.h"
 
-namespace ostrelle {
+namespace ostrelle::engine {
 
 // Where version 4 and version 5 of the suite keep the templates file and the two report
 // folders, whether anything needs migrating, and the migration itself. The stored locations
@@ -31,6 +31,7 @@ class MigrationHelper {
 
   // Detection looks at the disk afresh at every call. A report folder that exists but cannot
   // be listed raises the listing error.
+  static bool OldVoxaTemplatesExist();
   static bool OldCustomReporterTemplatesExist();
   static bool OldCustomUserReportsExist();
   static bool NeedsMigration();
@@ -49,4 +50,4 @@ class MigrationHelper {
   static Task<MigrationTaskStatus> MigrateOldCustomUserReports(MigrationResult& result);
 };
 
-}  // namespace ostrelle
+}  // namespace ostrelle::engine

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string_view>
 
-namespace ostrelle {
+namespace ostrelle::engine {
 
 namespace {
 
@@ -42,4 +42,4 @@ std::string MigrationResult::ToString() const {
   return text;
 }
 
-}  // namespace ostrelle
+}  // namespace ostrelle::engine

@@ -6,7 +6,7 @@
 #include "engine/migration_status.h"
 #include "engine/migration_task_status.h"
 
-namespace ostrelle {
+namespace ostrelle::engine {
 
 // The record of one migration run: for each kind whether its material was found, how it
 // ended and the error that made it fail; for the run its overall outcome. A new record is
@@ -32,4 +32,4 @@ class MigrationResult {
 // The message text of a caught error, as users see it.
 std::string MessageOf(const std::exception_ptr& error);
 
-}  // namespace ostrelle
+}  // namespace ostrelle::engine

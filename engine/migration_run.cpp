@@ -5,36 +5,36 @@
 #include "engine/migration_steps.h"
 #include "platform/console.h"
 
-namespace ostrelle {
+namespace ostrelle::engine {
 
 namespace {
 
 struct SkipRequests {
-  bool voxa;
-  bool custom_reporter;
-  bool user_reports;
+  bool Voxa;
+  bool CustomReporter;
+  bool UserReports;
 };
 
 // One kind as the run sees it; the run treats all three alike.
 struct Kind {
-  bool (*is_present)();
-  bool SkipRequests::*skip;
-  bool MigrationResult::*found;
-  MigrationTaskStatus MigrationResult::*status;
-  Task<MigrationTaskStatus> (*migrate)(MigrationResult&);
-  std::string_view announce;
-  std::string_view succeeded;
-  std::string_view failed;
-  std::string_view otherwise;
-  std::string_view skipping;
-  std::string_view absent;
+  bool (*IsPresent)();
+  bool SkipRequests::*Skip;
+  bool MigrationResult::*Found;
+  MigrationTaskStatus MigrationResult::*Status;
+  Task<MigrationTaskStatus> (*Migrate)(MigrationResult&);
+  std::string_view AnnounceLine;
+  std::string_view SucceededLine;
+  std::string_view FailedLine;
+  std::string_view OtherwiseLine;
+  std::string_view SkippingLine;
+  std::string_view AbsentLine;
 };
 
 // In the order of the run.
 constexpr Kind kKinds[] = {
     {
-        &migration_steps::OldVoxaTemplatesExist,
-        &SkipRequests::voxa,
+        &MigrationHelper::OldVoxaTemplatesExist,
+        &SkipRequests::Voxa,
         &MigrationResult::VoxaFound,
         &MigrationResult::VoxaStatus,
         &MigrationHelper::MigrateOldVoxaTemplates,
@@ -47,7 +47,7 @@ constexpr Kind kKinds[] = {
     },
     {
         &MigrationHelper::OldCustomReporterTemplatesExist,
-        &SkipRequests::custom_reporter,
+        &SkipRequests::CustomReporter,
         &MigrationResult::CustomReporterFound,
         &MigrationResult::CustomReporterStatus,
         &MigrationHelper::MigrateOldCustomReporterTemplates,
@@ -60,7 +60,7 @@ constexpr Kind kKinds[] = {
     },
     {
         &MigrationHelper::OldCustomUserReportsExist,
-        &SkipRequests::user_reports,
+        &SkipRequests::UserReports,
         &MigrationResult::CustomUserReportsFound,
         &MigrationResult::CustomUserReportsStatus,
         &MigrationHelper::MigrateOldCustomUserReports,
@@ -76,36 +76,36 @@ constexpr Kind kKinds[] = {
 std::string_view ClosingLineOf(const Kind& kind, MigrationTaskStatus status) {
   switch (status) {
     case MigrationTaskStatus::Succeeded:
-      return kind.succeeded;
+      return kind.SucceededLine;
     case MigrationTaskStatus::Failed:
-      return kind.failed;
+      return kind.FailedLine;
     default:
       // In practice NothingToMigrate: the material went before the kind itself looked.
-      return kind.otherwise;
+      return kind.OtherwiseLine;
   }
 }
 
 Task<void> RunKind(MigrationResult& result, const Kind& kind, SkipRequests skips) {
-  const bool skip = skips.*kind.skip;
-  if (kind.is_present() && !skip) {
-    platform::WriteLine(kind.announce);
-    result.*kind.found = true;
-    const MigrationTaskStatus status = co_await kind.migrate(result);
-    result.*kind.status = status;
+  const bool skip = skips.*kind.Skip;
+  if (kind.IsPresent() && !skip) {
+    platform::WriteLine(kind.AnnounceLine);
+    result.*kind.Found = true;
+    const MigrationTaskStatus status = co_await kind.Migrate(result);
+    result.*kind.Status = status;
     platform::WriteLine(ClosingLineOf(kind, status));
     co_return;
   }
   // A fresh look, taken whether or not the kind is skipped.
-  const bool present = kind.is_present();
+  const bool present = kind.IsPresent();
   if (skip && present) {
-    platform::WriteLine(kind.skipping);
-    result.*kind.found = true;
-    result.*kind.status = MigrationTaskStatus::Skipped;
+    platform::WriteLine(kind.SkippingLine);
+    result.*kind.Found = true;
+    result.*kind.Status = MigrationTaskStatus::Skipped;
     co_return;
   }
-  platform::WriteLine(kind.absent);
-  result.*kind.found = false;
-  result.*kind.status = MigrationTaskStatus::NothingToMigrate;
+  platform::WriteLine(kind.AbsentLine);
+  result.*kind.Found = false;
+  result.*kind.Status = MigrationTaskStatus::NothingToMigrate;
 }
 
 }  // namespace
@@ -126,4 +126,4 @@ Task<MigrationResult> MigrationHelper::MigrateAsync(bool skipVoxa, bool skipCust
   co_return std::move(result);
 }
 
-}  // namespace ostrelle
+}  // namespace ostrelle::engine

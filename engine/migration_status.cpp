@@ -1,6 +1,6 @@
 #include "engine/migration_status.h"
 
-namespace ostrelle {
+namespace ostrelle::engine {
 
 std::string_view TextOf(MigrationStatus status) noexcept {
   switch (status) {
@@ -18,4 +18,4 @@ std::string_view TextOf(MigrationStatus status) noexcept {
   return "failed";
 }
 
-}  // namespace ostrelle
+}  // namespace ostrelle::engine

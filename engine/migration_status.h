@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace ostrelle {
+namespace ostrelle::engine {
 
 // How a whole run ended. Its members share names with MigrationTaskStatus but not values,
 // so a value never passes from one to the other by its number.
@@ -18,4 +18,4 @@ enum class MigrationStatus : std::int32_t {
 // The words the summary prints for the status.
 std::string_view TextOf(MigrationStatus status) noexcept;
 
-}  // namespace ostrelle
+}  // namespace ostrelle::engine

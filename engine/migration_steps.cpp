@@ -2,9 +2,7 @@
 
 #include <utility>
 
-#include "engine/migration_helper.h"
-
-namespace ostrelle::migration_steps {
+namespace ostrelle::engine::migration_steps {
 
 void EnsureTargetFolder(const std::string& folder, std::string_view creation_line) {
   if (platform::DirectoryExists(folder)) return;
@@ -34,6 +32,4 @@ MigrationTaskStatus RecordFailure(std::exception_ptr& field, const std::exceptio
   return MigrationTaskStatus::Failed;
 }
 
-bool OldVoxaTemplatesExist() { return platform::FileExists(MigrationHelper::OldVoxaTemplates()); }
-
-}  // namespace ostrelle::migration_steps
+}  // namespace ostrelle::engine::migration_steps

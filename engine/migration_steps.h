@@ -14,7 +14,7 @@
 #include "platform/task.h"
 
 // The steps that the templates file migration and the report folder migrations share.
-namespace ostrelle::migration_steps {
+namespace ostrelle::engine::migration_steps {
 
 // Where a kind's progress line stands against the guard of the file operation it announces.
 // The templates file writes it inside, so that a console failing on that line fails the step
@@ -53,7 +53,4 @@ Task<std::exception_ptr> GuardedWrite(std::string progress, ProgressLine where, 
 MigrationTaskStatus RecordFailure(std::exception_ptr& field, const std::exception_ptr& error,
                                   std::string_view prefix);
 
-// The templates file kind's presence test, made by the run and again by the kind itself.
-bool OldVoxaTemplatesExist();
-
-}  // namespace ostrelle::migration_steps
+}  // namespace ostrelle::engine::migration_steps

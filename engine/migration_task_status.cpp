@@ -1,6 +1,6 @@
 #include "engine/migration_task_status.h"
 
-namespace ostrelle {
+namespace ostrelle::engine {
 
 std::string_view TextOf(MigrationTaskStatus status) noexcept {
   switch (status) {
@@ -16,4 +16,4 @@ std::string_view TextOf(MigrationTaskStatus status) noexcept {
   return "failed";
 }
 
-}  // namespace ostrelle
+}  // namespace ostrelle::engine

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace ostrelle {
+namespace ostrelle::engine {
 
 // How one kind of material ended. Stored as a 32-bit integer; a value outside the members
 // can be held and reads as a failure.
@@ -17,4 +17,4 @@ enum class MigrationTaskStatus : std::int32_t {
 // The word the summary prints for the status.
 std::string_view TextOf(MigrationTaskStatus status) noexcept;
 
-}  // namespace ostrelle
+}  // namespace ostrelle::engine

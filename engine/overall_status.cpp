@@ -3,7 +3,7 @@
 
 #include "engine/migration_helper.h"
 
-namespace ostrelle {
+namespace ostrelle::engine {
 
 MigrationStatus MigrationHelper::GetMigrationStatus(const MigrationResult* result) noexcept {
   if (result == nullptr) return MigrationStatus::Failed;
@@ -27,4 +27,4 @@ MigrationStatus MigrationHelper::GetMigrationStatus(const MigrationResult* resul
   return MigrationStatus::NothingToMigrate;
 }
 
-}  // namespace ostrelle
+}  // namespace ostrelle::engine

@@ -6,8 +6,10 @@
 
 #include "engine/migration_helper.h"
 #include "engine/migration_steps.h"
+#include "platform/file_system.h"
+#include "platform/path.h"
 
-namespace ostrelle {
+namespace ostrelle::engine {
 
 namespace {
 
@@ -18,18 +20,18 @@ using migration_steps::RecordFailure;
 
 // What sets the two report folder migrations apart; their steps are the same.
 struct ReportFolderKind {
-  bool (*is_present)();
-  const std::string& (*old_folder)();
-  std::string (*new_folder)();
-  bool MigrationResult::*found;
-  std::exception_ptr MigrationResult::*error;
-  std::string_view creation_line;
+  bool (*IsPresent)();
+  const std::string& (*OldFolder)();
+  std::string (*NewFolder)();
+  bool MigrationResult::*Found;
+  std::exception_ptr MigrationResult::*Error;
+  std::string_view CreationLine;
   // How a file is named in the lines; the copy always keeps the whole name.
-  std::string (*shown_name)(std::string_view path);
-  std::string_view reading_prefix;
-  std::string_view read_failure_prefix;
-  std::string_view migrating_prefix;
-  std::string_view write_failure_prefix;
+  std::string (*ShownName)(std::string_view path);
+  std::string_view ReadingPrefix;
+  std::string_view ReadFailurePrefix;
+  std::string_view MigratingPrefix;
+  std::string_view WriteFailurePrefix;
 };
 
 constexpr ReportFolderKind kCustomReporterTemplates{
@@ -87,22 +89,22 @@ class CopiedNames {
 // The copy of one source: the source's whole name inside the version 5 folder, and never a
 // file elsewhere, nor one that this call has written already.
 struct TargetOf {
-  const std::string& folder;
-  const std::string& source;
-  const CopiedNames& copied;
+  const std::string& Folder;
+  const std::string& Source;
+  const CopiedNames& Copied;
   std::string operator()() const {
-    const std::string name = platform::FileNameOf(source);
+    const std::string name = platform::FileNameOf(Source);
     if (!platform::IsPlainFileName(name)) {
-      throw std::runtime_error("'" + source + "' cannot be copied: '" + name +
-                               "' is not a name that a file in '" + folder + "' can have.");
+      throw std::runtime_error("'" + Source + "' cannot be copied: '" + name +
+                               "' is not a name that a file in '" + Folder + "' can have.");
     }
-    if (const std::string* earlier = copied.Find(name)) {
-      throw std::runtime_error("'" + source +
+    if (const std::string* earlier = Copied.Find(name)) {
+      throw std::runtime_error("'" + Source +
                                "' cannot be copied: its name differs from that of '" + *earlier +
-                               "' only in case, so its copy in '" + folder +
+                               "' only in case, so its copy in '" + Folder +
                                "' would replace the one made of that file.");
     }
-    return platform::JoinPath(folder, name);
+    return platform::JoinPath(Folder, name);
   }
 };
 
@@ -112,26 +114,26 @@ struct TargetOf {
 Task<MigrationTaskStatus> MigrateReportFolder(MigrationResult& result,
                                               const ReportFolderKind& kind) {
   // Looked at again: the folder may have been emptied since the run found it.
-  if (!kind.is_present()) {
-    result.*kind.found = false;
+  if (!kind.IsPresent()) {
+    result.*kind.Found = false;
     co_return MigrationTaskStatus::NothingToMigrate;
   }
-  const std::string new_folder = kind.new_folder();
-  migration_steps::EnsureTargetFolder(new_folder, kind.creation_line);
+  const std::string new_folder = kind.NewFolder();
+  migration_steps::EnsureTargetFolder(new_folder, kind.CreationLine);
 
-  const std::vector<std::string> sources = platform::ListFiles(kind.old_folder());
+  const std::vector<std::string> sources = platform::ListFiles(kind.OldFolder());
   CopiedNames copied;
   for (const std::string& source : sources) {
-    const std::string shown = kind.shown_name(source);
+    const std::string shown = kind.ShownName(source);
     platform::ByteBuffer bytes;
     if (const std::exception_ptr error = co_await GuardedRead(
-            ProgressLineOf(kind.reading_prefix, shown), ProgressLine::BeforeGuard, source, bytes)) {
-      co_return RecordFailure(result.*kind.error, error, kind.read_failure_prefix);
+            ProgressLineOf(kind.ReadingPrefix, shown), ProgressLine::BeforeGuard, source, bytes)) {
+      co_return RecordFailure(result.*kind.Error, error, kind.ReadFailurePrefix);
     }
     if (const std::exception_ptr error = co_await GuardedWrite(
-            ProgressLineOf(kind.migrating_prefix, shown), ProgressLine::BeforeGuard,
+            ProgressLineOf(kind.MigratingPrefix, shown), ProgressLine::BeforeGuard,
             TargetOf{new_folder, source, copied}, bytes)) {
-      co_return RecordFailure(result.*kind.error, error, kind.write_failure_prefix);
+      co_return RecordFailure(result.*kind.Error, error, kind.WriteFailurePrefix);
     }
     copied.Add(platform::FileNameOf(source), source);
   }
@@ -149,4 +151,4 @@ Task<MigrationTaskStatus> MigrationHelper::MigrateOldCustomUserReports(Migration
   return MigrateReportFolder(result, kCustomUserReports);
 }
 
-}  // namespace ostrelle
+}  // namespace ostrelle::engine

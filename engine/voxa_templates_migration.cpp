@@ -1,7 +1,8 @@
 #include "engine/migration_helper.h"
 #include "engine/migration_steps.h"
+#include "platform/path.h"
 
-namespace ostrelle {
+namespace ostrelle::engine {
 
 using migration_steps::GuardedRead;
 using migration_steps::GuardedWrite;
@@ -11,7 +12,7 @@ using migration_steps::RecordFailure;
 // The one kind that copies a single file. Its progress lines belong to its guarded steps.
 Task<MigrationTaskStatus> MigrationHelper::MigrateOldVoxaTemplates(MigrationResult& result) {
   // Looked at again: the file may have gone since the run found it.
-  if (!migration_steps::OldVoxaTemplatesExist()) {
+  if (!OldVoxaTemplatesExist()) {
     result.VoxaFound = false;
     co_return MigrationTaskStatus::NothingToMigrate;
   }
@@ -31,4 +32,4 @@ Task<MigrationTaskStatus> MigrationHelper::MigrateOldVoxaTemplates(MigrationResu
   co_return MigrationTaskStatus::Succeeded;
 }
 
-}  // namespace ostrelle
+}  // namespace ostrelle::engine

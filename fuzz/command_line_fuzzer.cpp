@@ -24,6 +24,7 @@
 #include "platform/console.h"
 #include "platform/console_screen.h"
 #include "platform/operating_system.h"
+#include "platform/output_capture.h"
 #include "platform/task.h"
 
 namespace ostrelle::fuzz {

@@ -19,6 +19,7 @@
 #include "cli/yes_no_question.h"
 #include "fuzz_support.h"
 #include "platform/console.h"
+#include "platform/output_capture.h"
 
 namespace ostrelle::fuzz {
 namespace {

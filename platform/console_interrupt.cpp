@@ -1,4 +1,4 @@
-#include "platform/console_interrupt_shared.h"
+#include "platform/console_interrupt_detail.h"
 
 namespace ostrelle::platform::interrupt_detail {
 

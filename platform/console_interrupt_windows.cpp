@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/console_interrupt.h"
-#include "platform/console_interrupt_shared.h"
+#include "platform/console_interrupt_detail.h"
 
 namespace ostrelle::platform {
 

@@ -6,11 +6,12 @@
 #include <utility>
 
 #include "platform/console.h"
+#include "platform/console_detail.h"
 #include "platform/error.h"
 
 namespace ostrelle::platform {
 
-void WriteStandardStream(int stream, std::string_view bytes) {
+void detail::WriteStandardStream(int stream, std::string_view bytes) {
   // A reader that has gone away must not end the process: the write then fails with EPIPE,
   // which is ignored below.
   static const bool sigpipe_ignored = [] {

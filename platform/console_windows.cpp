@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/console.h"
+#include "platform/console_detail.h"
 #include "platform/error.h"
 #include "platform/utf16_windows.h"
 
@@ -62,7 +63,7 @@ InputLine ReadConsoleLine(HANDLE console) {
 
 }  // namespace
 
-void WriteStandardStream(int stream, std::string_view bytes) {
+void detail::WriteStandardStream(int stream, std::string_view bytes) {
   const HANDLE handle = StandardHandle(stream);
   if (IsConsoleOutput(stream)) {
     // A real console shows UTF-16, so names with letters outside ASCII appear as they are.

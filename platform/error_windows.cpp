@@ -3,24 +3,17 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <memory>
-
+#include "platform/unique_handle_windows.h"
 #include "platform/utf16_windows.h"
 
 namespace ostrelle::platform {
-
-namespace {
-struct LocalFreeDeleter {
-  void operator()(wchar_t* p) const noexcept { LocalFree(p); }
-};
-}  // namespace
 
 std::string SystemMessage(long code) {
   wchar_t* raw = nullptr;
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&raw), 0, nullptr);
-  const std::unique_ptr<wchar_t, LocalFreeDeleter> owned(raw);
+  const UniqueLocalMemory<wchar_t> owned(raw);
   if (length == 0) {
     char hex[16] = {};
     std::snprintf(hex, sizeof hex, "%lX", static_cast<unsigned long>(code));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,10 +9,9 @@
 #include "platform/byte_buffer.h"
 #include "platform/task.h"
 
-// The file-system operations the engine is written against. Paths are UTF-8 strings;
-// backslash and slash both separate components; a relative path counts from the current
-// folder. Failures raise SystemError with the message text users see, {0} being the path as
-// passed in:
+// The file-system operations the engine is written against. Paths are UTF-8 strings, as in
+// platform/path.h; a relative path counts from the current folder. Failures raise SystemError
+// with the message text users see, {0} being the path as passed in:
 //   "Could not find file '{0}'."                      the file is missing
 //   "Could not find a part of the path '{0}'."        a folder on the path is missing
 //   "Access to the path '{0}' is denied."             denied, read-only, or a folder
@@ -49,25 +47,8 @@ Task<ByteBuffer> ReadWholeFile(std::string path);
 // stays as it was. The bytes must stay alive until the task completes.
 Task<void> WriteWholeFile(std::string path, std::span<const std::byte> bytes);
 
-// Parts joined by a backslash, none after a part that ends in a separator; empty parts are
-// skipped; a part that starts with a separator or a drive letter and a colon drops all
-// before it.
-std::string JoinPath(std::string_view p1, std::string_view p2, std::string_view p3 = {},
-                     std::string_view p4 = {});
-// The text after the last separator (all of it when there is none).
-std::string FileNameOf(std::string_view path);
-// Whether a listed name can be the name of a file inside a folder, as it stands: not empty,
-// not "." or "..", and without a separator, a colon (a drive, or a part of a file) or any
-// other character that Windows keeps out of file names.
-bool IsPlainFileName(std::string_view name) noexcept;
 // A file name in the form in which the file system compares names, so that two names that it
 // takes for one give the same key: on Windows without regard to case.
 std::string FileNameKey(std::string_view name);
-// FileNameOf less its last full stop and what follows.
-std::string FileStemOf(std::string_view path);
-// The path less its last component; none for an empty path or a root.
-std::optional<std::string> ParentDirectoryOf(std::string_view path);
-
-bool IsSeparator(char c) noexcept;
 
 }  // namespace ostrelle::platform

@@ -67,15 +67,4 @@ std::string TemporaryFileName(unsigned long process_id) {
          ".tmp";
 }
 
-std::string TemporarySiblingOf(std::string_view target, unsigned long process_id) {
-  // The folder part exactly as given, so that "C:name" stays in C:'s current folder.
-  std::size_t folder_end = target.find_last_of("\\/");
-  if (folder_end != std::string_view::npos) {
-    ++folder_end;
-  } else {
-    folder_end = target.size() >= 2 && target[1] == ':' ? 2 : 0;
-  }
-  return std::string(target.substr(0, folder_end)) + TemporaryFileName(process_id);
-}
-
 }  // namespace ostrelle::platform::detail

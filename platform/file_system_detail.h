@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_system.h"
+#include "platform/path.h"
 
 // What the two halves of the file-system layer share: the wording of their failures and the
 // name of the file a write goes to first. Not for callers outside platform/.
@@ -35,8 +35,5 @@ inline std::string ChildPrefixOf(std::string_view folder) {
 // A name for the new file that a write fills before it takes the target's place, which no
 // other write of this or another process picks at the same time.
 std::string TemporaryFileName(unsigned long process_id);
-
-// The same name in the target's own folder.
-std::string TemporarySiblingOf(std::string_view target, unsigned long process_id);
 
 }  // namespace ostrelle::platform::detail

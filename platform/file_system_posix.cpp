@@ -15,6 +15,7 @@
 #include "platform/error.h"
 #include "platform/file_system.h"
 #include "platform/file_system_detail.h"
+#include "platform/path.h"
 
 namespace ostrelle::platform {
 
@@ -63,6 +64,18 @@ class UniqueFd {
 struct DirCloser {
   void operator()(DIR* dir) const noexcept { ::closedir(dir); }
 };
+
+// The name of the new file that a write fills first, in the target's own folder.
+std::string TemporarySiblingOf(std::string_view target) {
+  // The folder part exactly as given, so that "C:name" stays in C:'s current folder.
+  std::size_t folder_end = target.find_last_of("\\/");
+  if (folder_end != std::string_view::npos) {
+    ++folder_end;
+  } else {
+    folder_end = target.size() >= 2 && target[1] == ':' ? 2 : 0;
+  }
+  return std::string(target.substr(0, folder_end)) + detail::TemporaryFileName(::getpid());
+}
 
 // Removes the file unless told to keep it.
 class RemovedUnlessKept {
@@ -227,7 +240,7 @@ UnnamedWrite WriteUnnamedThenLink(std::string_view shown, const std::string& nat
   if (S_ISLNK(target.st_mode)) return UnnamedWrite::Linked;
   CheckReplaceable(shown, native, target);
   TakeOverAttributes(fd.Get(), target);
-  RemovedUnlessKept temporary(detail::TemporarySiblingOf(native, ::getpid()));
+  RemovedUnlessKept temporary(TemporarySiblingOf(native));
   if (!LinkAs(fd.Get(), temporary.Name())) {
     temporary.Keep();  // nothing was made under that name
     return UnnamedWrite::NotHere;
@@ -353,7 +366,7 @@ Task<void> WriteWholeFile(std::string path, std::span<const std::byte> bytes) {
   struct stat target {};
   const bool target_exists = ::stat(native.c_str(), &target) == 0;
   if (target_exists) CheckReplaceable(shown, native, target);
-  RemovedUnlessKept temporary(detail::TemporarySiblingOf(native, ::getpid()));
+  RemovedUnlessKept temporary(TemporarySiblingOf(native));
   UniqueFd fd(::open(temporary.Name().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (fd.Get() < 0) {
     const int code = errno;

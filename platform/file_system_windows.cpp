@@ -46,7 +46,7 @@ std::optional<DWORD> AttributesOf(const std::wstring& system) noexcept {
 std::optional<DWORD> AttributesOf(std::string_view path) noexcept {
   if (path.empty()) return std::nullopt;
   try {
-    return AttributesOf(FullPathOf(path).system);
+    return AttributesOf(FullPathOf(path).System);
   } catch (...) {
     return std::nullopt;
   }
@@ -73,9 +73,9 @@ void CreateFolderChain(const std::wstring& folder, const std::string& asked) {
 }
 
 [[noreturn]] void ThrowListingError(const FullPath& folder, DWORD error) {
-  if (error == ERROR_ACCESS_DENIED) ThrowAccessDenied(folder.shown, error);
+  if (error == ERROR_ACCESS_DENIED) ThrowAccessDenied(folder.Shown, error);
   // Missing, or a file: the system words the second in several ways.
-  if (!IsFolder(folder.system)) ThrowPathNotFound(folder.shown, error);
+  if (!IsFolder(folder.System)) ThrowPathNotFound(folder.Shown, error);
   ThrowSystemError(error);
 }
 
@@ -141,14 +141,14 @@ std::vector<std::string> ListFiles(std::string_view folder) {
   const FullPath full = FullPathOf(folder);
   const std::string prefix = detail::ChildPrefixOf(folder);
   WIN32_FIND_DATAW entry;
-  const UniqueFindHandle find(FindFirstFileExW(InFolder(full.system, L"*").c_str(), FindExInfoBasic,
+  const UniqueFindHandle find(FindFirstFileExW(InFolder(full.System, L"*").c_str(), FindExInfoBasic,
                                                &entry, FindExSearchNameMatch, nullptr,
                                                FIND_FIRST_EX_LARGE_FETCH));
   std::vector<std::string> files;
   if (!find) {
     const DWORD error = GetLastError();
     // Nothing at all inside, not even "." and "..", as at the root of a drive.
-    if (error == ERROR_FILE_NOT_FOUND && IsFolder(full.system)) return files;
+    if (error == ERROR_FILE_NOT_FOUND && IsFolder(full.System)) return files;
     ThrowListingError(full, error);
   }
   do {
@@ -164,22 +164,22 @@ std::vector<std::string> ListFiles(std::string_view folder) {
 void EnsureDirectory(std::string_view path) {
   if (path.empty()) ThrowPathNotFound(path, ERROR_PATH_NOT_FOUND);
   const FullPath full = FullPathOf(path);
-  CreateFolderChain(full.system, full.shown);
+  CreateFolderChain(full.System, full.Shown);
 }
 
 Task<ByteBuffer> ReadWholeFile(std::string path) {
   const FullPath source = FullPathOf(path);
   // Others may read meanwhile, but not write.
-  UniqueKernelHandle handle(CreateFileW(source.system.c_str(), GENERIC_READ, FILE_SHARE_READ,
+  UniqueKernelHandle handle(CreateFileW(source.System.c_str(), GENERIC_READ, FILE_SHARE_READ,
                                         nullptr, OPEN_EXISTING,
                                         FILE_FLAG_OVERLAPPED | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   // A folder, too, fails here, as denied.
-  if (!handle) ThrowFileError(source.shown, GetLastError());
+  if (!handle) ThrowFileError(source.Shown, GetLastError());
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(handle.Get(), &size)) ThrowSystemError(GetLastError());
   const auto length = static_cast<std::uint64_t>(size.QuadPart);
   if (length > kMaxWholeFileSize) {
-    detail::ThrowTooLargeToRead(source.shown, length, ERROR_FILE_TOO_LARGE);
+    detail::ThrowTooLargeToRead(source.Shown, length, ERROR_FILE_TOO_LARGE);
   }
   OverlappedFile file(std::move(handle));
   ByteBuffer bytes(static_cast<std::size_t>(length));
@@ -188,12 +188,12 @@ Task<ByteBuffer> ReadWholeFile(std::string path) {
     const auto chunk =
         static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, detail::kReadPieceBytes));
     const IoOutcome outcome = co_await file.Read(bytes.data() + done, chunk, done);
-    if (outcome.error == ERROR_HANDLE_EOF ||
-        (outcome.error == ERROR_SUCCESS && outcome.transferred == 0)) {
-      detail::ThrowShrankWhileRead(source.shown, ERROR_HANDLE_EOF);
+    if (outcome.Error == ERROR_HANDLE_EOF ||
+        (outcome.Error == ERROR_SUCCESS && outcome.Transferred == 0)) {
+      detail::ThrowShrankWhileRead(source.Shown, ERROR_HANDLE_EOF);
     }
-    if (outcome.error != ERROR_SUCCESS) ThrowFileError(source.shown, outcome.error);
-    done += outcome.transferred;
+    if (outcome.Error != ERROR_SUCCESS) ThrowFileError(source.Shown, outcome.Error);
+    done += outcome.Transferred;
   }
   co_return bytes;
 }

@@ -28,8 +28,8 @@ bool IsNetworkPath(std::wstring_view path) noexcept {
 
 // A root ("C:" or "\\server\share") and the names below it, in order.
 struct Parts {
-  std::wstring root;
-  std::vector<std::wstring> names;
+  std::wstring Root;
+  std::vector<std::wstring> Names;
 };
 
 // Adds the names of a relative path, resolving "." and ".." as the system would; an empty
@@ -61,7 +61,7 @@ Parts PartsOf(std::wstring_view absolute) {
   Parts parts;
   std::wstring_view rest;
   if (StartsWithDrive(absolute)) {
-    parts.root = absolute.substr(0, 2);
+    parts.Root = absolute.substr(0, 2);
     rest = absolute.substr(2);
   } else {
     // "\\server\share": the two names belong to the root.
@@ -70,14 +70,14 @@ Parts PartsOf(std::wstring_view absolute) {
       while (end < absolute.size() && IsSeparator(absolute[end])) ++end;
       while (end < absolute.size() && !IsSeparator(absolute[end])) ++end;
     }
-    parts.root = L"\\\\";
-    AppendNames(absolute.substr(2, end - 2), parts.names);
-    for (const std::wstring& name : parts.names) parts.root.append(name).push_back(L'\\');
-    if (!parts.names.empty()) parts.root.pop_back();
-    parts.names.clear();
+    parts.Root = L"\\\\";
+    AppendNames(absolute.substr(2, end - 2), parts.Names);
+    for (const std::wstring& name : parts.Names) parts.Root.append(name).push_back(L'\\');
+    if (!parts.Names.empty()) parts.Root.pop_back();
+    parts.Names.clear();
     rest = absolute.substr(end);
   }
-  AppendNames(rest, parts.names);
+  AppendNames(rest, parts.Names);
   return parts;
 }
 
@@ -133,21 +133,21 @@ FullPath FullPathOf(std::string_view path) {
   Parts parts;
   if (StartsWithDrive(wide) && !(wide.size() > 2 && IsSeparator(wide[2]))) {
     parts = PartsOf(CurrentFolderOfDrive(wide[0]));
-    AppendNames(std::wstring_view(wide).substr(2), parts.names);
+    AppendNames(std::wstring_view(wide).substr(2), parts.Names);
   } else if (StartsWithDrive(wide) || IsNetworkPath(wide)) {
     parts = PartsOf(wide);
   } else if (!wide.empty() && IsSeparator(wide[0])) {
     // The root of the current folder's drive or share.
-    parts.root = PartsOf(CurrentFolder()).root;
-    AppendNames(wide, parts.names);
+    parts.Root = PartsOf(CurrentFolder()).Root;
+    AppendNames(wide, parts.Names);
   } else {
     parts = PartsOf(CurrentFolder());
-    AppendNames(wide, parts.names);
+    AppendNames(wide, parts.Names);
   }
 
-  std::wstring shown = parts.root;
-  for (const std::wstring& name : parts.names) shown.append(L"\\").append(name);
-  if (parts.names.empty()) shown.push_back(L'\\');
+  std::wstring shown = parts.Root;
+  for (const std::wstring& name : parts.Names) shown.append(L"\\").append(name);
+  if (parts.Names.empty()) shown.push_back(L'\\');
   std::wstring system = IsNetworkPath(shown) ? std::wstring(kNetworkPrefix) + shown.substr(2)
                                              : std::wstring(kPrefix) + shown;
   return {Narrow(shown), std::move(system)};

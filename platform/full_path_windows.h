@@ -11,11 +11,11 @@ namespace ostrelle::platform::detail {
 struct FullPath {
   // Absolute, with backslashes only and "." and ".." resolved, every other name exactly as
   // written (trailing full stops and blanks too): what the failure texts show.
-  std::string shown;
+  std::string Shown;
   // The same with the "\\?\" prefix, which keeps the system from rewriting any name (it
   // would drop those trailing full stops and blanks) and from limiting the length: what the
   // system is given.
-  std::wstring system;
+  std::wstring System;
 };
 
 // Relative paths count from the current folder (of their drive, for "C:name"). A path that

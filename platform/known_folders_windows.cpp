@@ -2,26 +2,21 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-#include <memory>
-
 #include "platform/known_folders.h"
+#include "platform/unique_handle_windows.h"
 #include "platform/utf16_windows.h"
 
 namespace ostrelle::platform {
 
 namespace {
 
-struct CoTaskMemDeleter {
-  void operator()(wchar_t* p) const noexcept { CoTaskMemFree(p); }
-};
-
 std::string LookUp(REFKNOWNFOLDERID id) {
   wchar_t* raw = nullptr;
   const HRESULT result = SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &raw);
   // The buffer is released whatever the call returned.
-  const std::unique_ptr<wchar_t, CoTaskMemDeleter> path(raw);
+  const UniqueCoTaskMemory<wchar_t> path(raw);
   if (result != S_OK || !path) return {};
-  return Narrow(path.get());
+  return Narrow(path.Get());
 }
 
 }  // namespace

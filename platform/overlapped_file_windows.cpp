@@ -32,7 +32,7 @@ bool OverlappedFile::Operation::await_suspend(std::coroutine_handle<> waiter) no
     const DWORD error = GetLastError();
     if (error != ERROR_IO_PENDING) {
       // Failed at once: the coroutine goes on here.
-      file.outcome_.error = error;
+      file.outcome_.Error = error;
       return false;
     }
   }

@@ -12,8 +12,8 @@ namespace ostrelle::platform::detail {
 
 // The outcome of one read or write: a Windows error code and the bytes moved.
 struct IoOutcome {
-  DWORD error = ERROR_SUCCESS;
-  DWORD transferred = 0;
+  DWORD Error = ERROR_SUCCESS;
+  DWORD Transferred = 0;
 };
 
 // A file opened for overlapped I/O, one read or write at a time. An operation that the system

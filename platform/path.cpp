@@ -1,6 +1,7 @@
-#include <array>
+#include "platform/path.h"
 
-#include "platform/file_system.h"
+#include <algorithm>
+#include <array>
 
 namespace ostrelle::platform {
 

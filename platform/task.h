@@ -34,10 +34,10 @@ class PromiseBase {
 
   auto final_suspend() noexcept {
     struct FinalAwaiter {
-      PromiseBase& promise;
+      PromiseBase& Owner;
       bool await_ready() noexcept { return false; }
       std::coroutine_handle<> await_suspend(std::coroutine_handle<> self) noexcept {
-        void* const previous = promise.state_.exchange(kCompleted, std::memory_order_acq_rel);
+        void* const previous = Owner.state_.exchange(kCompleted, std::memory_order_acq_rel);
         if (previous == kDetached) {
           self.destroy();
           return std::noop_coroutine();
@@ -130,12 +130,12 @@ class [[nodiscard]] Task {
   // Awaiting gives the value or raises the error that ended the task.
   auto operator co_await() noexcept {
     struct Awaiter {
-      Handle handle;
-      bool await_ready() const noexcept { return handle.promise().IsCompleted(); }
+      Handle Coroutine;
+      bool await_ready() const noexcept { return Coroutine.promise().IsCompleted(); }
       bool await_suspend(std::coroutine_handle<> waiter) noexcept {
-        return handle.promise().TrySetWaiter(waiter);
+        return Coroutine.promise().TrySetWaiter(waiter);
       }
-      T await_resume() { return handle.promise().TakeResult(); }
+      T await_resume() { return Coroutine.promise().TakeResult(); }
     };
     return Awaiter{handle_};
   }
@@ -143,10 +143,10 @@ class [[nodiscard]] Task {
   // Waits for completion without taking the value or the error.
   auto WhenCompleted() noexcept {
     struct Awaiter {
-      Handle handle;
-      bool await_ready() const noexcept { return handle.promise().IsCompleted(); }
+      Handle Coroutine;
+      bool await_ready() const noexcept { return Coroutine.promise().IsCompleted(); }
       bool await_suspend(std::coroutine_handle<> waiter) noexcept {
-        return handle.promise().TrySetWaiter(waiter);
+        return Coroutine.promise().TrySetWaiter(waiter);
       }
       void await_resume() noexcept {}
     };
@@ -191,9 +191,9 @@ struct Notifier {
 };
 
 struct CompletionSignal {
-  std::mutex mutex;
-  std::condition_variable condition;
-  bool completed = false;
+  std::mutex Mutex;
+  std::condition_variable Condition;
+  bool Completed = false;
 };
 
 template <typename T>
@@ -201,9 +201,9 @@ Notifier SignalWhenCompleted(Task<T>& task, CompletionSignal& signal) {
   co_await task.WhenCompleted();
   // Notified under the lock: the waiter cannot leave SyncWait, and so destroy the signal,
   // before the lock is released.
-  std::lock_guard lock(signal.mutex);
-  signal.completed = true;
-  signal.condition.notify_all();
+  std::lock_guard lock(signal.Mutex);
+  signal.Completed = true;
+  signal.Condition.notify_all();
 }
 
 }  // namespace detail
@@ -215,8 +215,8 @@ T SyncWait(Task<T> task) {
   if (!task.IsCompleted()) {
     detail::CompletionSignal signal;
     detail::SignalWhenCompleted(task, signal);
-    std::unique_lock lock(signal.mutex);
-    signal.condition.wait(lock, [&] { return signal.completed; });
+    std::unique_lock lock(signal.Mutex);
+    signal.Condition.wait(lock, [&] { return signal.Completed; });
   }
   return task.TakeResult();
 }

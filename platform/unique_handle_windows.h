@@ -1,13 +1,16 @@
 #pragma once
 
 #include <windows.h>
+#include <combaseapi.h>
 
 #include <utility>
 
+// Every Windows resource the program holds, each in a holder that releases it when the holder
+// goes: kernel handles, find handles, and memory that a call allocated for its caller.
 namespace ostrelle::platform {
 
-// Owns one Windows handle and closes it with Close. Invalid is the value that means "none"
-// for that kind of handle (INVALID_HANDLE_VALUE for files and finds, null for tokens).
+// Owns one resource and releases it with Traits::Close. Traits::Invalid() is what an empty
+// holder holds; Traits::IsValid tells whether a value is a resource to release.
 template <typename Traits>
 class UniqueHandle {
  public:
@@ -34,6 +37,8 @@ class UniqueHandle {
   Handle handle_ = Traits::Invalid();
 };
 
+// Files, processes, threads, events, tokens: closed with CloseHandle. An empty holder holds
+// null; INVALID_HANDLE_VALUE, which CreateFileW gives when it fails, is no handle either.
 struct KernelHandleTraits {
   using Handle = HANDLE;
   static Handle Invalid() noexcept { return nullptr; }
@@ -41,6 +46,7 @@ struct KernelHandleTraits {
   static void Close(Handle h) noexcept { CloseHandle(h); }
 };
 
+// A search of FindFirstFileW and its kin, whose "none" is INVALID_HANDLE_VALUE.
 struct FindHandleTraits {
   using Handle = HANDLE;
   static Handle Invalid() noexcept { return INVALID_HANDLE_VALUE; }
@@ -48,7 +54,22 @@ struct FindHandleTraits {
   static void Close(Handle h) noexcept { FindClose(h); }
 };
 
+// Memory that a call gave back through a pointer of type T*, released with the function
+// that the call names: LocalFree (FormatMessageW, CommandLineToArgvW) or CoTaskMemFree
+// (SHGetKnownFolderPath).
+template <typename T, auto Free>
+struct CallersMemoryTraits {
+  using Handle = T*;
+  static Handle Invalid() noexcept { return nullptr; }
+  static bool IsValid(Handle p) noexcept { return p != nullptr; }
+  static void Close(Handle p) noexcept { Free(p); }
+};
+
 using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
 using UniqueFindHandle = UniqueHandle<FindHandleTraits>;
+template <typename T>
+using UniqueLocalMemory = UniqueHandle<CallersMemoryTraits<T, &LocalFree>>;
+template <typename T>
+using UniqueCoTaskMemory = UniqueHandle<CallersMemoryTraits<T, &CoTaskMemFree>>;
 
 }  // namespace ostrelle::platform

@@ -50,9 +50,9 @@ Task<void> WriteAll(OverlappedFile& file, std::span<const std::byte> bytes,
     const auto piece =
         static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, detail::kWritePieceBytes));
     const IoOutcome outcome = co_await file.Write(bytes.data() + done, piece, done);
-    if (outcome.error != ERROR_SUCCESS) ThrowFileError(shown, outcome.error);
-    if (outcome.transferred == 0) ThrowSystemError(ERROR_WRITE_FAULT);
-    done += outcome.transferred;
+    if (outcome.Error != ERROR_SUCCESS) ThrowFileError(shown, outcome.Error);
+    if (outcome.Transferred == 0) ThrowSystemError(ERROR_WRITE_FAULT);
+    done += outcome.Transferred;
   }
 }
 
@@ -123,10 +123,10 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM 
 // A file that is there already, and what its replacement takes over from it.
 struct ExistingTarget {
   // Where the bytes go: the target itself, or the file it links to.
-  std::wstring place;
-  bool linked = false;
-  DWORD attributes = 0;
-  std::vector<std::byte> access_rules;
+  std::wstring Place;
+  bool Linked = false;
+  DWORD Attributes = 0;
+  std::vector<std::byte> AccessRules;
 };
 
 // Looks at the file at the target's name, opened as its replacement will need it: another
@@ -134,13 +134,13 @@ struct ExistingTarget {
 // there (any more).
 std::optional<ExistingTarget> Examine(const FullPath& target) {
   const UniqueKernelHandle file(CreateFileW(
-      target.system.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL | DELETE,
+      target.System.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL | DELETE,
       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr));
   if (!file) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) return std::nullopt;
     // A folder, too, fails here, as denied.
-    ThrowFileError(target.shown, error);
+    ThrowFileError(target.Shown, error);
   }
   // Only what it takes: some systems look up the file's whole name for the other kinds.
   FILE_BASIC_INFO information{};
@@ -149,22 +149,22 @@ std::optional<ExistingTarget> Examine(const FullPath& target) {
   }
   // Checked here because an administrator may replace a read-only file under some systems.
   if ((information.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
-    ThrowAccessDenied(target.shown, ERROR_ACCESS_DENIED);
+    ThrowAccessDenied(target.Shown, ERROR_ACCESS_DENIED);
   }
   ExistingTarget existing;
-  existing.attributes = information.FileAttributes & kKeptAttributes;
-  existing.place = target.system;
+  existing.Attributes = information.FileAttributes & kKeptAttributes;
+  existing.Place = target.System;
   // A link is written through: its own file gets the bytes and the link stays. So does a
   // path through a linked folder.
-  if (!OpenedAsNamed(file.Get(), target.system)) {
+  if (!OpenedAsNamed(file.Get(), target.System)) {
     std::optional<std::wstring> final_path = FinalPathOf(file.Get());
-    if (final_path && !detail::SameSystemPath(*final_path, target.system) &&
+    if (final_path && !detail::SameSystemPath(*final_path, target.System) &&
         LeadsTo(*final_path, file.Get())) {
-      existing.place = std::move(*final_path);
-      existing.linked = true;
+      existing.Place = std::move(*final_path);
+      existing.Linked = true;
     }
   }
-  existing.access_rules = AccessRulesOf(file.Get());
+  existing.AccessRules = AccessRulesOf(file.Get());
   return existing;
 }
 
@@ -172,16 +172,16 @@ std::optional<ExistingTarget> Examine(const FullPath& target) {
 // access rules where the two differ. It is to stand where that file stood, so the rules that
 // file inherited stay as they were.
 void TakeOver(HANDLE replacement, const ExistingTarget& existing) {
-  if (existing.attributes != 0) {
+  if (existing.Attributes != 0) {
     FILE_BASIC_INFO basic{};
-    basic.FileAttributes = existing.attributes;
+    basic.FileAttributes = existing.Attributes;
     if (!SetFileInformationByHandle(replacement, FileBasicInfo, &basic, sizeof basic)) {
       ThrowSystemError(GetLastError());
     }
   }
-  if (AccessRulesOf(replacement) == existing.access_rules) return;
+  if (AccessRulesOf(replacement) == existing.AccessRules) return;
   if (!SetKernelObjectSecurity(replacement, DACL_SECURITY_INFORMATION,
-                               const_cast<std::byte*>(existing.access_rules.data()))) {
+                               const_cast<std::byte*>(existing.AccessRules.data()))) {
     ThrowSystemError(GetLastError());
   }
 }
@@ -291,7 +291,7 @@ Placing LinkInPlace(HANDLE file, const std::wstring& place, bool replace, const 
     // Refused where nothing is replaced: a file system that will not link a file made to be
     // deleted on close may say so this way; the move tells whether the folder refuses too.
     case STATUS_ACCESS_DENIED:
-      if (replace) ThrowFileError(target.shown, error);
+      if (replace) ThrowFileError(target.Shown, error);
       return Placing::NoLinks;
     case STATUS_NOT_SUPPORTED:
     case STATUS_INVALID_DEVICE_REQUEST:
@@ -301,7 +301,7 @@ Placing LinkInPlace(HANDLE file, const std::wstring& place, bool replace, const 
     case STATUS_DELETE_PENDING:
       return Placing::NoLinks;
     default:
-      ThrowFileError(target.shown, error);
+      ThrowFileError(target.Shown, error);
   }
 }
 
@@ -330,13 +330,13 @@ void MoveInPlace(HANDLE file, const std::wstring& place, bool replacing, const F
   });
   if (error == ERROR_SUCCESS) return;
   mark(true);
-  ThrowFileError(target.shown, error);
+  ThrowFileError(target.Shown, error);
 }
 
 // Where a write goes: the target, or the file that it links to, and what it found there.
 struct Destination {
-  std::wstring place;
-  std::optional<ExistingTarget> existing;
+  std::wstring Place;
+  std::optional<ExistingTarget> Existing;
 };
 
 // Writes the bytes to a new file made near the destination and puts it in its place. Gives
@@ -344,13 +344,13 @@ struct Destination {
 // NoLinks when the file system has no links: the caller then tries again.
 Task<Placing> WriteNear(Destination& destination, const FullPath& target,
                         std::span<const std::byte> bytes, bool beside, bool with_links) {
-  const bool beside_only = beside || (destination.existing && destination.existing->linked);
+  const bool beside_only = beside || (destination.Existing && destination.Existing->Linked);
   OverlappedFile file(
-      CreateNewFile(FoldersFor(destination.place, beside_only), with_links, target.shown));
-  if (destination.existing) TakeOver(file.Handle(), *destination.existing);
-  co_await WriteAll(file, bytes, target.shown);
+      CreateNewFile(FoldersFor(destination.Place, beside_only), with_links, target.Shown));
+  if (destination.Existing) TakeOver(file.Handle(), *destination.Existing);
+  co_await WriteAll(file, bytes, target.Shown);
   if (!with_links) {
-    MoveInPlace(file.Handle(), destination.place, destination.existing.has_value(), target);
+    MoveInPlace(file.Handle(), destination.Place, destination.Existing.has_value(), target);
     co_return Placing::Done;
   }
   // A file is there (or has just come): it is replaced by this one, which first takes over
@@ -358,15 +358,15 @@ Task<Placing> WriteNear(Destination& destination, const FullPath& target,
   // that stays taken by nothing that opens is a link to a file that is not there.
   for (int attempt = 1;; ++attempt) {
     const Placing placing =
-        LinkInPlace(file.Handle(), destination.place, destination.existing.has_value(), target);
+        LinkInPlace(file.Handle(), destination.Place, destination.Existing.has_value(), target);
     if (placing != Placing::NameTaken) co_return placing;
-    destination.existing = Examine(target);
-    if (!destination.existing) {
-      if (attempt == 3) ThrowFileError(target.shown, ERROR_FILE_NOT_FOUND);
+    destination.Existing = Examine(target);
+    if (!destination.Existing) {
+      if (attempt == 3) ThrowFileError(target.Shown, ERROR_FILE_NOT_FOUND);
       continue;
     }
-    destination.place = destination.existing->place;
-    TakeOver(file.Handle(), *destination.existing);
+    destination.Place = destination.Existing->Place;
+    TakeOver(file.Handle(), *destination.Existing);
   }
 }
 
@@ -374,25 +374,25 @@ Task<Placing> WriteNear(Destination& destination, const FullPath& target,
 
 Task<void> WriteWholeFile(std::string path, std::span<const std::byte> bytes) {
   const FullPath target = FullPathOf(path);
-  Destination destination{target.system, std::nullopt};
+  Destination destination{target.System, std::nullopt};
   // The place beside which the new file is made, once the folder above it has proved to be
   // another volume (a mounted folder) or the target a link to one.
   std::wstring beside;
   for (bool with_links = true;;) {
     switch (
-        co_await WriteNear(destination, target, bytes, beside == destination.place, with_links)) {
+        co_await WriteNear(destination, target, bytes, beside == destination.Place, with_links)) {
       case Placing::Done:
         co_return;
       case Placing::OtherVolume:
-        if (beside == destination.place) ThrowSystemError(ERROR_NOT_SAME_DEVICE);
-        beside = destination.place;
+        if (beside == destination.Place) ThrowSystemError(ERROR_NOT_SAME_DEVICE);
+        beside = destination.Place;
         break;
       case Placing::NoLinks:
         // The new file moves in place instead, once what is there has been looked at.
         if (!with_links) ThrowSystemError(ERROR_NOT_SUPPORTED);
         with_links = false;
-        if (!destination.existing) destination.existing = Examine(target);
-        if (destination.existing) destination.place = destination.existing->place;
+        if (!destination.Existing) destination.Existing = Examine(target);
+        if (destination.Existing) destination.Place = destination.Existing->Place;
         break;
       case Placing::NameTaken:
         break;

@@ -6,10 +6,12 @@
 
 #include "cli/entry.h"
 #include "cli/execution_environment.h"
+#include "cli/exit_codes.h"
 #include "cli/help_text.h"
-#include "cli/tests/machine_fixture.h"
 #include "platform/console.h"
 #include "platform/console_screen.h"
+#include "platform/output_capture.h"
+#include "tests/support/stored_locations_test.h"
 
 namespace ostrelle::cli {
 namespace {
@@ -19,7 +21,8 @@ using platform::OperatingSystem;
 constexpr std::string_view kHint =
     "Specify --help for a list of available options and commands.\r\n";
 
-class EntryTest : public MachineFixture {
+// Nothing is found where the tool looks.
+class EntryTest : public testing_support::StoredLocationsTest {
  protected:
   int Run(std::vector<std::string> arguments) {
     const ScopedExecutionEnvironment environment(Environment());
@@ -55,7 +58,7 @@ class EntryTest : public MachineFixture {
 
 TEST_F(EntryTest, HelpEndsWith0AndRunsNothing) {
   for (const char* help : {"--help", "-h", "-?", "-hh", "-?h", "--help=x", "-h:x"}) {
-    EXPECT_EQ(Run({help}), 0) << help;
+    EXPECT_EQ(Run({help}), kExitSucceeded) << help;
     EXPECT_EQ(output_, Help()) << help;
     EXPECT_EQ(error_, "");
   }
@@ -73,14 +76,15 @@ TEST_F(EntryTest, ASwitchGivenAValueEndsWith64) {
 }
 
 TEST_F(EntryTest, TheFirstOfHelpAndAFailingSwitchWins) {
-  EXPECT_EQ(Run({"--help", "--skip-voxa:x"}), 0);
+  EXPECT_EQ(Run({"--help", "--skip-voxa:x"}), kExitSucceeded);
   EXPECT_EQ(output_, Help());
   EXPECT_EQ(Run({"--skip-voxa:x", "--help"}), kExitUnexpectedValue);
   EXPECT_EQ(output_, kHint);
 }
 
 TEST_F(EntryTest, IgnoredArgumentsLetTheRunGoOn) {
-  EXPECT_EQ(Run({"--HELP", "-H", "--Skip-Voxa", "/?", "@file", "-", "", "-hx", "--", "-h"}), 3);
+  EXPECT_EQ(Run({"--HELP", "-H", "--Skip-Voxa", "/?", "@file", "-", "", "-hx", "--", "-h"}),
+            kExitNothingToMigrate);
   EXPECT_EQ(output_, "Nothing was found that we can migrate. Continue anyway? (y/n): [y/N] ");
   EXPECT_EQ(admin_checks_, 1);
 }

@@ -1,22 +1,18 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <stdexcept>
 
 #include "cli/entry.h"
 #include "cli/execution_environment.h"
-#include "platform/console.h"
+#include "cli/exit_codes.h"
+#include "platform/output_capture.h"
+#include "tests/support/interrupt_handler_posix.h"
 
 namespace ostrelle::cli {
 namespace {
 
-using SignalHandler = void (*)(int);
-
-SignalHandler CurrentInterruptHandler() {
-  struct sigaction current {};
-  sigaction(SIGINT, nullptr, &current);
-  return current.sa_handler;
-}
+using testing_support::CurrentInterruptHandler;
+using testing_support::SignalHandler;
 
 // Ctrl+C is the tool's business only while the execute handler runs.
 TEST(InterruptWindow, OpensForTheRunAndClosesAfterIt) {
@@ -31,7 +27,7 @@ TEST(InterruptWindow, OpensForTheRunAndClosesAfterIt) {
                            .IsRunningAsAdmin = [] { return true; },
                            .Console = {}});
   platform::OutputCapture capture;
-  EXPECT_EQ(RunEntry(std::vector<std::string>{}), 6);
+  EXPECT_EQ(RunEntry(std::vector<std::string>{}), kExitUnsupportedOperatingSystem);
   EXPECT_NE(during, before);
   EXPECT_EQ(CurrentInterruptHandler(), before);
 

@@ -1,13 +1,18 @@
+// The built tool as a child process, for what the end-to-end table cannot do: the native
+// tool's refusal, a console at standard input, Ctrl+C, and the width of a console. The rows
+// of the table (tests/end_to_end) run everything else through the real exe under Wine.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
-#include "cli/entry.h"
+#include "cli/exit_codes.h"
 #include "cli/help_text.h"
-#include "cli/tests/machine_fixture.h"
 #include "platform/error.h"
 #include "tests/support/child_process.h"
+#include "tests/support/on_windows.h"
+#include "tests/support/stored_locations_test.h"
 
 namespace ostrelle::cli {
 namespace {
@@ -18,12 +23,14 @@ using child_process::ChildResult;
 using child_process::RunChild;
 using child_process::Terminal;
 using child_process::ToolPath;
+using testing_support::OnWindows;
 
 constexpr std::string_view kQuestion =
     "Nothing was found that we can migrate. Continue anyway? (y/n): [y/N] ";
 
-// The tool run as a user runs it: the native build here, the Windows build under Wine.
-class ToolProcessTest : public MachineFixture {
+// The tool run as a user runs it: the native build here, the Windows build under Wine, where
+// nothing is found to migrate.
+class ToolProcessTest : public testing_support::StoredLocationsTest {
  protected:
   static ChildResult Tool(const std::vector<std::string>& arguments,
                           const ChildOptions& options = {}) {
@@ -31,55 +38,18 @@ class ToolProcessTest : public MachineFixture {
   }
 };
 
-TEST_F(ToolProcessTest, HelpWithNoConsoleIs80ColumnsWide) {
-  const ChildResult result = Tool({"--help"});
-  EXPECT_EQ(result.ExitCode, 0);
-  EXPECT_EQ(result.Output, HelpText(80));
-  EXPECT_EQ(result.Error, "");
-}
-
-TEST_F(ToolProcessTest, ASwitchGivenAValueEndsWith64) {
-  const ChildResult result = Tool({"--skip-custom-reporter=\xC3\x9C\x62\x65r", "--help"});
-  EXPECT_EQ(result.ExitCode, kExitUnexpectedValue);
-  EXPECT_EQ(result.Output, "Specify --help for a list of available options and commands.\r\n");
-  // Letters outside ASCII arrive whole.
-  EXPECT_EQ(result.Error,
-            "Unexpected value '\xC3\x9C\x62\x65r' for option 'skip-custom-reporter'\r\n");
-
-  // The hint cannot be written: the usage error is still what the run ends on.
-  const ChildResult unwritten = Tool({"--skip-voxa=yes"}, {.ReadOnlyOutput = true});
-  EXPECT_EQ(unwritten.ExitCode, kExitUnexpectedValue);
-  EXPECT_EQ(unwritten.Error, "Unexpected value 'yes' for option 'skip-voxa'\r\n");
-}
-
 TEST_F(ToolProcessTest, OffWindowsTheToolRefusesWith6) {
   if (OnWindows()) GTEST_SKIP() << "the tool runs here";
   const ChildResult result = Tool({"--skip-voxa"});
-  EXPECT_EQ(result.ExitCode, 6);
+  EXPECT_EQ(result.ExitCode, kExitUnsupportedOperatingSystem);
   EXPECT_EQ(result.Output, "This tool is only supported on Windows.\r\n");
   EXPECT_EQ(result.Error, "");
-}
 
-TEST_F(ToolProcessTest, NothingFoundIsAnsweredThroughStandardInput) {
-  if (!OnWindows()) GTEST_SKIP() << "the tool refuses to run here before it asks";
-  ChildResult result = Tool({}, {.Input = "Maybe\r\n n\r\n"});
-  EXPECT_EQ(result.ExitCode, 3);
-  EXPECT_EQ(result.Output, std::string(kQuestion) +
-                               "Invalid response 'maybe'. Please answer 'y' or 'n' or CTRL+C to "
-                               "exit.\r\n" +
-                               std::string(kQuestion));
-
-  result = Tool({}, {.Input = ""});
-  EXPECT_EQ(result.ExitCode, 3);
-  EXPECT_EQ(result.Output, kQuestion);
-
-  result = Tool({"--skip-voxa", "--skip-voxa"}, {.Input = "yes\n"});
-  EXPECT_EQ(result.ExitCode, 0);
-  EXPECT_EQ(result.Output, std::string(kQuestion) +
-                               "Checking for migration requirements...\r\n"
-                               "Migration succeeded\r\n"
-                               "\r\n");
-  EXPECT_EQ(result.Error, "");
+  // The refusal cannot be written: nothing catches that error, which is reported by its
+  // message alone.
+  const ChildResult unwritten = Tool({}, {.Input = "n\n", .ReadOnlyOutput = true});
+  EXPECT_EQ(unwritten.ExitCode, kExitUncaughtError);
+  EXPECT_EQ(unwritten.Error, platform::SystemMessage(EBADF) + "\r\n");
 }
 
 TEST_F(ToolProcessTest, CtrlZAtTheConsoleIsTheEndOfInput) {
@@ -88,50 +58,12 @@ TEST_F(ToolProcessTest, CtrlZAtTheConsoleIsTheEndOfInput) {
   // them is never read; it only keeps a tool that took Ctrl+Z for an answer from waiting.
   const ChildResult result =
       Tool({}, {.Input = "maybe\r\x1a\rn\r", .TerminalStream = Terminal::OnStandardInput});
-  EXPECT_EQ(result.ExitCode, 3);
+  EXPECT_EQ(result.ExitCode, kExitNothingToMigrate);
   EXPECT_EQ(result.Output, std::string(kQuestion) +
                                "Invalid response 'maybe'. Please answer 'y' or 'n' or CTRL+C to "
                                "exit.\r\n" +
                                std::string(kQuestion));
   EXPECT_EQ(result.Error, "");
-}
-
-TEST_F(ToolProcessTest, AMigrationRunsAndEndsWithItsStatus) {
-  if (!OnWindows()) GTEST_SKIP() << "the tool refuses to run here";
-  PutAllKinds();
-  ChildResult result = Tool({"--skip-voxa", "--skip-custom-reporter", "--skip-user-reports"});
-  EXPECT_EQ(result.ExitCode, 4);
-  result = Tool({"--skip-custom-reporter"});
-  EXPECT_EQ(result.ExitCode, 0);
-  EXPECT_TRUE(
-      result.Output.ends_with("Migration succeeded\r\n"
-                              "VOXA Migration succeeded\r\n"
-                              "Custom Reporter Migration skipped\r\n"
-                              "Custom User Reports Migration succeeded\r\n"
-                              "\r\n"))
-      << result.Output;
-  EXPECT_EQ(testing_support::ReadFileBytes(Disk(MigrationHelper::NewVoxaTemplates())),
-            "<templates/>");
-}
-
-TEST_F(ToolProcessTest, AnUncaughtErrorIsReportedByItsMessageAlone) {
-  // Standard output that cannot be written to: the first line fails, and nothing catches it.
-  const ChildResult result = Tool({}, {.Input = "n\n", .ReadOnlyOutput = true});
-  EXPECT_EQ(result.ExitCode, kExitUncaughtError);
-  const long code = OnWindows() ? 5 : 9;  // access denied; bad file descriptor
-  EXPECT_EQ(result.Error, platform::SystemMessage(code) + "\r\n");
-}
-
-TEST_F(ToolProcessTest, AnUncaughtErrorOfTheRunIsReportedToo) {
-  if (!OnWindows()) GTEST_SKIP() << "the tool refuses to run here";
-  // A file where the version 5 base folder's parent should be: the folder cannot be made.
-  Put(MigrationHelper::OldVoxaTemplates());
-  Put(*platform::ParentDirectoryOf(MigrationHelper::NewBaseDirectory()));
-  const ChildResult result = Tool({});
-  EXPECT_EQ(result.ExitCode, kExitUncaughtError);
-  EXPECT_FALSE(result.Error.empty());
-  EXPECT_EQ(result.Error.find('\n'), result.Error.size() - 1) << result.Error;
-  EXPECT_EQ(result.Output.find("Migration "), std::string::npos) << result.Output;
 }
 
 TEST_F(ToolProcessTest, CtrlCAtTheQuestionEndsTheProcessAtOnce) {
@@ -141,25 +73,29 @@ TEST_F(ToolProcessTest, CtrlCAtTheQuestionEndsTheProcessAtOnce) {
   // The system's default handling ends it: no further line, and not the 3 of a "no".
   EXPECT_EQ(result.Output, kQuestion);
   EXPECT_EQ(result.Error, "");
-  EXPECT_NE(result.ExitCode, 3);
+  EXPECT_NE(result.ExitCode, kExitNothingToMigrate);
 }
 
 struct WidthCase {
   Terminal Stream;
   int Columns;
+  int Width;
 };
 
 TEST_F(ToolProcessTest, HelpWrapsAtTheConsolesWidth) {
-  // Standard output is a pipe, so the width comes from standard error, else standard input.
+  // Standard output is a pipe, so the width comes from standard error, else standard input;
+  // with no console at all the help is 80 columns wide.
   for (const WidthCase c :
-       {WidthCase{Terminal::OnStandardError, 50}, WidthCase{Terminal::OnStandardInput, 50},
-        WidthCase{Terminal::OnStandardInput, 64}, WidthCase{Terminal::OnStandardError, 0}}) {
+       {WidthCase{Terminal::None, 0, 80}, WidthCase{Terminal::OnStandardError, 50, 50},
+        WidthCase{Terminal::OnStandardInput, 50, 50}, WidthCase{Terminal::OnStandardInput, 64, 64},
+        WidthCase{Terminal::OnStandardError, 0, 80}}) {
     // A Windows console is at least one column wide.
-    if (c.Columns <= 0 && OnWindows()) continue;
+    if (c.Stream != Terminal::None && c.Columns <= 0 && OnWindows()) continue;
     const ChildResult result =
         Tool({"-?"}, {.TerminalStream = c.Stream, .TerminalColumns = c.Columns});
-    EXPECT_EQ(result.ExitCode, 0);
-    EXPECT_EQ(result.Output, HelpText(c.Columns > 0 ? c.Columns : 80)) << c.Columns;
+    EXPECT_EQ(result.ExitCode, kExitSucceeded);
+    EXPECT_EQ(result.Output, HelpText(c.Width)) << c.Columns;
+    EXPECT_EQ(result.Error, "");
   }
   const ChildResult result =
       Tool({"-?"}, {.TerminalStream = Terminal::OnStandardInput, .TerminalColumns = 50});

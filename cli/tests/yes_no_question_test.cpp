@@ -10,6 +10,7 @@
 #include "cli/invariant_case.h"
 #include "cli/yes_no_question.h"
 #include "platform/console.h"
+#include "platform/output_capture.h"
 
 namespace ostrelle::cli {
 namespace {
@@ -84,24 +85,24 @@ const InputLine kInterrupted{InputKind::Interrupted};
 
 // A console that hands out prepared reads and keeps a log of what is done to it.
 struct FakeConsole {
-  std::deque<InputLine> lines;
-  bool cursor_visible = false;
-  std::vector<std::string> log;
+  std::deque<InputLine> Lines;
+  bool CursorVisible = false;
+  std::vector<std::string> Log;
 
   ConsoleInput Input() {
     return {.ReadLine =
                 [this] {
-                  log.push_back(cursor_visible ? "read, cursor shown" : "read, cursor hidden");
-                  InputLine line = lines.front();
-                  lines.pop_front();
+                  Log.push_back(CursorVisible ? "read, cursor shown" : "read, cursor hidden");
+                  InputLine line = Lines.front();
+                  Lines.pop_front();
                   return line;
                 },
-            .PauseAfterInterrupt = [this] { log.push_back("pause"); },
-            .IsCursorVisible = [this] { return cursor_visible; },
+            .PauseAfterInterrupt = [this] { Log.push_back("pause"); },
+            .IsCursorVisible = [this] { return CursorVisible; },
             .SetCursorVisible =
                 [this](bool visible) {
-                  cursor_visible = visible;
-                  log.push_back(visible ? "show" : "hide");
+                  CursorVisible = visible;
+                  Log.push_back(visible ? "show" : "hide");
                 }};
   }
 };
@@ -110,7 +111,7 @@ constexpr std::string_view kQuestion = "Go on? (y/n):";
 
 TEST(YesNoQuestion, AsksOnTheAnswersLine) {
   FakeConsole console;
-  console.lines = {Typed(" Yes ")};
+  console.Lines = {Typed(" Yes ")};
   platform::OutputCapture capture;
   EXPECT_TRUE(AskYesNo(kQuestion, console.Input()));
   EXPECT_EQ(capture.Output(), "Go on? (y/n): [y/N] ");
@@ -119,7 +120,7 @@ TEST(YesNoQuestion, AsksOnTheAnswersLine) {
 
 TEST(YesNoQuestion, AsksAgainUntilTheAnswerIsUnderstood) {
   FakeConsole console;
-  console.lines = {Typed("Maybe"), Typed("ja"), Typed("n")};
+  console.Lines = {Typed("Maybe"), Typed("ja"), Typed("n")};
   platform::OutputCapture capture;
   EXPECT_FALSE(AskYesNo(kQuestion, console.Input()));
   EXPECT_EQ(capture.Output(),
@@ -132,7 +133,7 @@ TEST(YesNoQuestion, AsksAgainUntilTheAnswerIsUnderstood) {
 
 TEST(YesNoQuestion, EndOfInputIsNo) {
   FakeConsole console;
-  console.lines = {kEndOfInput};
+  console.Lines = {kEndOfInput};
   platform::OutputCapture capture;
   EXPECT_FALSE(AskYesNo(kQuestion, console.Input()));
   EXPECT_EQ(capture.Output(), "Go on? (y/n): [y/N] ");
@@ -140,12 +141,12 @@ TEST(YesNoQuestion, EndOfInputIsNo) {
 
 TEST(YesNoQuestion, ShowsTheCursorWhileReadingAndPutsItBack) {
   FakeConsole console;
-  console.lines = {Typed("maybe"), Typed("y")};
+  console.Lines = {Typed("maybe"), Typed("y")};
   platform::OutputCapture capture;
   EXPECT_TRUE(AskYesNo(kQuestion, console.Input()));
-  EXPECT_EQ(console.log, (std::vector<std::string>{"show", "read, cursor shown", "hide", "show",
+  EXPECT_EQ(console.Log, (std::vector<std::string>{"show", "read, cursor shown", "hide", "show",
                                                    "read, cursor shown", "hide"}));
-  EXPECT_FALSE(console.cursor_visible);
+  EXPECT_FALSE(console.CursorVisible);
 }
 
 TEST(YesNoQuestion, PutsTheCursorBackWhenReadingFails) {
@@ -154,23 +155,23 @@ TEST(YesNoQuestion, PutsTheCursorBackWhenReadingFails) {
   input.ReadLine = []() -> InputLine { throw std::runtime_error("gone"); };
   platform::OutputCapture capture;
   EXPECT_THROW(AskYesNo(kQuestion, input), std::runtime_error);
-  EXPECT_EQ(console.log, (std::vector<std::string>{"show", "hide"}));
+  EXPECT_EQ(console.Log, (std::vector<std::string>{"show", "hide"}));
 }
 
 // Ctrl+C breaks the read off while the console ends the process on another thread: neither
 // an answer nor the end of input, and nothing is printed for it.
 TEST(YesNoQuestion, AnInterruptedReadIsNoAnswer) {
   FakeConsole console;
-  console.lines = {kInterrupted, kInterrupted, Typed("y")};
+  console.Lines = {kInterrupted, kInterrupted, Typed("y")};
   platform::OutputCapture capture;
   EXPECT_TRUE(AskYesNo(kQuestion, console.Input()));
   EXPECT_EQ(capture.Output(), "Go on? (y/n): [y/N] ");
   // The cursor is put back before each pause, in case the process ends during it.
-  EXPECT_EQ(console.log, (std::vector<std::string>{"show", "read, cursor shown", "hide", "pause",
+  EXPECT_EQ(console.Log, (std::vector<std::string>{"show", "read, cursor shown", "hide", "pause",
                                                    "show", "read, cursor shown", "hide", "pause",
                                                    "show", "read, cursor shown", "hide"}));
 
-  console.lines = {kInterrupted, kEndOfInput};
+  console.Lines = {kInterrupted, kEndOfInput};
   EXPECT_FALSE(AskYesNo(kQuestion, console.Input()));
 }
 

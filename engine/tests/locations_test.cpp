@@ -8,20 +8,19 @@
 #include "engine/migration_helper.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
-#include "platform/operating_system.h"
-#include "platform/tests/file_test_support.h"
+#include "platform/path.h"
+#include "tests/support/file_test_support.h"
+#include "tests/support/on_windows.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/stored_locations_test.h"
 
-namespace ostrelle {
+namespace ostrelle::engine {
 namespace {
 
 namespace fs = std::filesystem;
 using platform::JoinPath;
-using testing_support::PathOf;
-
-bool OnWindows() {
-  return platform::CurrentOperatingSystem() == platform::OperatingSystem::Windows;
-}
+using testing_support::Disk;
+using testing_support::OnWindows;
 
 // Where the stored locations point: below the program files folders on Windows, and
 // relative to the current folder where no known folder can be looked up.
@@ -45,31 +44,9 @@ TEST(Locations, AreJoinedFromTheProgramFilesFolders) {
   EXPECT_EQ(MigrationHelper::NewCustomUserReportsDirectory(), new_base + "\\Reports\\Custom");
 }
 
-TEST(Locations, StayTheSameFromCallToCall) {
-  const std::string* first = &MigrationHelper::OldBaseDirectory();
-  const std::string user_reports = MigrationHelper::NewCustomUserReportsDirectory();
-  // A change of the current folder changes nothing about the stored strings.
-  testing_support::ScratchFolder elsewhere;
-  testing_support::ScopedCurrentFolder here(elsewhere.Path());
-  EXPECT_EQ(&MigrationHelper::OldBaseDirectory(), first);
-  EXPECT_EQ(MigrationHelper::NewCustomUserReportsDirectory(), user_reports);
-}
-
-// A version 4 tree laid out where the stored locations point: in the Wine prefix's
-// 32-bit program files folder under Wine, and in a scratch folder made current natively.
-class DetectionTest : public testing::Test {
+// A version 4 tree laid out where the stored locations point.
+class DetectionTest : public testing_support::StoredLocationsTest {
  protected:
-  void SetUp() override { RemoveVendorFolder(); }
-  void TearDown() override { RemoveVendorFolder(); }
-
-  static fs::path Disk(std::string program_path) {
-    if (!OnWindows()) std::replace(program_path.begin(), program_path.end(), '\\', '/');
-    return PathOf(program_path);
-  }
-  static void MakeFolder(const std::string& path) { fs::create_directories(Disk(path)); }
-  static void Put(const std::string& path, std::string_view bytes = "content") {
-    testing_support::WriteFileBytes(Disk(path), bytes);
-  }
   static const std::string& Base() { return MigrationHelper::OldBaseDirectory(); }
   static const std::string& Templates() { return MigrationHelper::OldVoxaTemplates(); }
   static const std::string& Reporter() {
@@ -78,22 +55,24 @@ class DetectionTest : public testing::Test {
   static const std::string& UserReports() {
     return MigrationHelper::OldCustomUserReportsDirectory();
   }
-
-  static void RemoveVendorFolder() {
-    // "Merrigal Software", which this test alone lays out (the tests that touch the Wine
-    // prefix's program files folders run one at a time).
-    const fs::path vendor = Disk(*platform::ParentDirectoryOf(Base()));
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(
-             vendor, fs::directory_options::skip_permission_denied, ignored_)) {
-      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored_);
-    }
-    fs::remove_all(vendor);
-  }
-
-  testing_support::ScratchFolder scratch_;
-  testing_support::ScopedCurrentFolder here_{scratch_.Path()};
-  static inline std::error_code ignored_;
 };
+
+// The stored strings are worked out once. Where they are relative, what they name follows the
+// current folder; where they are absolute, it stays where it was.
+TEST_F(DetectionTest, TheStoredLocationsStayAsTheyWereWhenTheCurrentFolderChanges) {
+  const std::string stored[] = {Base(), Templates(), Reporter(), UserReports(),
+                                MigrationHelper::NewBaseDirectory()};
+  Put(Templates());
+  ASSERT_TRUE(MigrationHelper::NeedsMigration());
+  testing_support::ScratchFolder elsewhere;
+  testing_support::ScopedCurrentFolder here(elsewhere.Path());
+  EXPECT_EQ(MigrationHelper::OldBaseDirectory(), stored[0]);
+  EXPECT_EQ(MigrationHelper::OldVoxaTemplates(), stored[1]);
+  EXPECT_EQ(MigrationHelper::OldCustomReporterTemplatesDirectory(), stored[2]);
+  EXPECT_EQ(MigrationHelper::OldCustomUserReportsDirectory(), stored[3]);
+  EXPECT_EQ(MigrationHelper::NewBaseDirectory(), stored[4]);
+  EXPECT_EQ(MigrationHelper::NeedsMigration(), OnWindows());
+}
 
 TEST_F(DetectionTest, NothingIsFoundWithoutTheBaseFolder) {
   EXPECT_FALSE(MigrationHelper::NeedsMigration());
@@ -188,7 +167,7 @@ class UnlistableDetectionTest : public DetectionTest {
  protected:
   void OutcomesWhileTheReporterFolderIsUnlistable(std::string& outcomes) {
     // The tree must be open to the unprivileged child up to the folder that is not.
-    for (fs::path p = Disk(Reporter()); p != scratch_.Path() && p.has_relative_path();
+    for (fs::path p = Disk(Reporter()); p != Scratch().Path() && p.has_relative_path();
          p = p.parent_path()) {
       fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec);
@@ -228,4 +207,4 @@ TEST_F(UnlistableDetectionTest, AListingErrorPassesOutOfNeedsMigration) {
 }
 
 }  // namespace
-}  // namespace ostrelle
+}  // namespace ostrelle::engine

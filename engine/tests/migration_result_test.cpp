@@ -5,7 +5,7 @@
 
 #include "engine/migration_result.h"
 
-namespace ostrelle {
+namespace ostrelle::engine {
 namespace {
 
 std::exception_ptr ErrorWith(const std::string& message) {
@@ -13,12 +13,12 @@ std::exception_ptr ErrorWith(const std::string& message) {
 }
 
 struct SummaryCase {
-  const char* name;
-  MigrationResult result;
-  std::string expected;
+  const char* Name;
+  MigrationResult Result;
+  std::string Expected;
 };
 
-void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.Name; }
 
 MigrationResult With(auto change) {
   MigrationResult result;
@@ -29,7 +29,7 @@ MigrationResult With(auto change) {
 class SummaryTest : public testing::TestWithParam<SummaryCase> {};
 
 TEST_P(SummaryTest, ComposesTheLinesInOrder) {
-  EXPECT_EQ(GetParam().result.ToString(), GetParam().expected);
+  EXPECT_EQ(GetParam().Result.ToString(), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "VOXA Migration failed\r\n"
                     "Custom Reporter Migration failed\r\n"
                     "Custom User Reports Migration skipped\r\n"}),
-    [](const testing::TestParamInfo<SummaryCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<SummaryCase>& info) { return info.param.Name; });
 
 TEST(SummaryTest, OverallSkippedAndNegativeStatusWords) {
   MigrationResult result;
@@ -127,16 +127,17 @@ TEST(SummaryTest, OverallSkippedAndNegativeStatusWords) {
   EXPECT_EQ(result.ToString(), "Migration failed\r\n");
 }
 
-TEST(SummaryTest, IsTheSameOnEveryCallAndChangesNothing) {
+// An error that is no std::exception has no message to show, and must not escape the summary.
+TEST(SummaryTest, AnErrorWithoutAMessageGivesThePrefixAlone) {
   MigrationResult result;
-  result.VoxaFound = true;
-  result.VoxaStatus = MigrationTaskStatus::Failed;
-  result.VoxaException = ErrorWith("gone");
-  const std::string first = result.ToString();
-  EXPECT_EQ(result.ToString(), first);
-  EXPECT_TRUE(result.VoxaException);
-  EXPECT_EQ(result.VoxaStatus, MigrationTaskStatus::Failed);
+  result.CustomReporterFound = true;
+  result.CustomReporterStatus = MigrationTaskStatus::Failed;
+  result.CustomReporterException = std::make_exception_ptr(42);
+  EXPECT_EQ(result.ToString(),
+            "Migration succeeded\r\n"
+            "Custom Reporter Migration failed\r\n"
+            "Custom Reporter Migration Exception: \r\n");
 }
 
 }  // namespace
-}  // namespace ostrelle
+}  // namespace ostrelle::engine

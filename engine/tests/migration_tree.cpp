@@ -4,9 +4,10 @@
 #include <utility>
 
 #include "engine/migration_helper.h"
-#include "platform/console.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "platform/output_capture.h"
+#include "platform/path.h"
 
 namespace ostrelle::testing_support {
 
@@ -19,16 +20,6 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
        at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
   }
-}
-
-void RemoveTree(const fs::path& root) {
-  std::error_code ignored;
-  // Read-only files would stop the removal on Windows.
-  for (auto it = fs::recursive_directory_iterator(root, ignored);
-       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-  }
-  fs::remove_all(root, ignored);
 }
 
 std::map<std::string, std::string> TreeBelow(const std::string& base, std::string_view shown) {
@@ -46,44 +37,33 @@ std::map<std::string, std::string> TreeBelow(const std::string& base, std::strin
 
 }  // namespace
 
-void MigrationTree::SetUp() {
-  here_.emplace(scratch_.Path());
-  RemoveVendorFolders();
-}
-
 void MigrationTree::TearDown() {
+  // A file that is held cannot be removed on Windows.
   holds_.clear();
-  RemoveVendorFolders();
-  here_.reset();
-}
-
-void MigrationTree::RemoveVendorFolders() {
-  RemoveTree(Disk(platform::ParentDirectoryOf(MigrationHelper::OldBaseDirectory()).value()));
-  RemoveTree(Disk(platform::ParentDirectoryOf(MigrationHelper::NewBaseDirectory()).value()));
+  StoredLocationsTest::TearDown();
 }
 
 std::string MigrationTree::Expand(std::string_view text, std::string_view unreadable) {
   std::string expanded(text);
-  ReplaceAll(expanded, "{full old}", ShownPath(MigrationHelper::OldBaseDirectory()));
-  ReplaceAll(expanded, "{full new}", ShownPath(MigrationHelper::NewBaseDirectory()));
-  ReplaceAll(expanded, "{old}", MigrationHelper::OldBaseDirectory());
-  ReplaceAll(expanded, "{new}", MigrationHelper::NewBaseDirectory());
+  ReplaceAll(expanded, "{full old}", ShownPath(engine::MigrationHelper::OldBaseDirectory()));
+  ReplaceAll(expanded, "{full new}", ShownPath(engine::MigrationHelper::NewBaseDirectory()));
+  ReplaceAll(expanded, "{old}", engine::MigrationHelper::OldBaseDirectory());
+  ReplaceAll(expanded, "{new}", engine::MigrationHelper::NewBaseDirectory());
   ReplaceAll(expanded, "{unreadable}", unreadable);
   return expanded;
 }
 
 fs::path MigrationTree::Disk(std::string_view program_path) {
-  // Both systems take a slash; only Windows takes a backslash.
-  std::string path = Expand(program_path);
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return PathOf(path);
+  return testing_support::Disk(Expand(program_path));
 }
 
 void MigrationTree::Put(std::string_view path, std::string_view bytes) {
-  WriteFileBytes(Disk(path), bytes);
+  StoredLocationsTest::Put(Expand(path), bytes);
 }
 
-void MigrationTree::MakeFolder(std::string_view path) { fs::create_directories(Disk(path)); }
+void MigrationTree::MakeFolder(std::string_view path) {
+  StoredLocationsTest::MakeFolder(Expand(path));
+}
 
 void MigrationTree::MakeReadOnly(std::string_view path) {
   fs::permissions(Disk(path),
@@ -96,11 +76,11 @@ void MigrationTree::MarkHidden(std::string_view path) { MarkHiddenAndSystem(Disk
 void MigrationTree::Remove(std::string_view path) { fs::remove_all(Disk(path)); }
 
 std::map<std::string, std::string> MigrationTree::NewTree() {
-  return TreeBelow(MigrationHelper::NewBaseDirectory(), "{new}");
+  return TreeBelow(engine::MigrationHelper::NewBaseDirectory(), "{new}");
 }
 
 std::map<std::string, std::string> MigrationTree::OldTree() {
-  return TreeBelow(MigrationHelper::OldBaseDirectory(), "{old}");
+  return TreeBelow(engine::MigrationHelper::OldBaseDirectory(), "{old}");
 }
 
 std::vector<std::string> MigrationTree::ListedNames(std::string_view folder) {
@@ -126,12 +106,12 @@ void MigrationTree::MakeUnreadable(const std::string& path) {
 
 RunOutcome MigrationTree::Run(bool skip_voxa, bool skip_custom_reporter, bool skip_user_reports,
                               const std::vector<LineAction>& actions) {
-  std::optional<MigrationResult> record;
+  std::optional<engine::MigrationResult> record;
   RunOutcome outcome = Observe(actions, [&] {
-    record =
-        SyncWait(MigrationHelper::MigrateAsync(skip_voxa, skip_custom_reporter, skip_user_reports));
+    record = SyncWait(
+        engine::MigrationHelper::MigrateAsync(skip_voxa, skip_custom_reporter, skip_user_reports));
   });
-  outcome.record = std::move(record);
+  outcome.Record = std::move(record);
   return outcome;
 }
 
@@ -141,23 +121,23 @@ RunOutcome MigrationTree::Observe(const std::vector<LineAction>& actions,
   platform::OutputCapture capture([&](int stream, std::string_view bytes) {
     for (std::size_t i = 0; i < actions.size(); ++i) {
       if (done[i] || stream != 1) continue;
-      if (bytes != Expand(actions[i].line, unreadable_message_) + "\r\n") continue;
+      if (bytes != Expand(actions[i].Line, unreadable_message_) + "\r\n") continue;
       done[i] = true;
-      actions[i].act(*this, actions[i].path);
+      actions[i].Act(*this, actions[i].Path);
     }
   });
   RunOutcome outcome;
   try {
     body();
   } catch (...) {
-    outcome.escaped = std::current_exception();
+    outcome.Escaped = std::current_exception();
   }
   for (std::size_t i = 0; i < actions.size(); ++i) {
-    EXPECT_TRUE(done[i]) << "no line \"" << actions[i].line << "\" to act on";
+    EXPECT_TRUE(done[i]) << "no line \"" << actions[i].Line << "\" to act on";
   }
-  outcome.output = capture.Output();
-  outcome.error_output = capture.Error();
-  outcome.lines = LinesOf(outcome.output);
+  outcome.Output = capture.Output();
+  outcome.ErrorOutput = capture.Error();
+  outcome.Lines = LinesOf(outcome.Output);
   return outcome;
 }
 

@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "engine/migration_result.h"
-#include "platform/tests/file_test_support.h"
+#include "tests/support/file_test_support.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/stored_locations_test.h"
 
 namespace ostrelle::testing_support {
 
@@ -22,32 +23,29 @@ class MigrationTree;
 
 // What one run gave: every line it wrote, and its record or the error that ended it.
 struct RunOutcome {
-  std::string output;
-  std::string error_output;
-  std::vector<std::string> lines;
-  std::optional<MigrationResult> record;
-  std::exception_ptr escaped;
+  std::string Output;
+  std::string ErrorOutput;
+  std::vector<std::string> Lines;
+  std::optional<engine::MigrationResult> Record;
+  std::exception_ptr Escaped;
 };
 
 // A step the test takes at the moment the run writes one line, before the line is kept.
 struct LineAction {
-  std::string line;  // the whole line, without its line end; placeholders allowed
-  void (*act)(MigrationTree& tree, const std::string& path);
-  std::string path;  // placeholders allowed
+  std::string Line;  // the whole line, without its line end; placeholders allowed
+  void (*Act)(MigrationTree& tree, const std::string& path);
+  std::string Path;  // placeholders allowed
 };
 
-// Version 4 and version 5 trees laid out where the stored locations point. Natively they are
-// relative, so every case works in a scratch folder made current; under Wine they lie in the
-// prefix's program files folders, which are cleaned before and after each case (the programs
-// that touch them run one at a time).
+// The trees at the stored locations (see StoredLocationsTest), with the runs and the faults
+// of the engine's tables.
 //
 // Paths are written as the program writes them, with "{old}" for the version 4 base folder
 // and "{new}" for the version 5 one ("{full old}" and "{full new}" in the form failure texts
 // show them, made absolute); "{unreadable}" in a line stands for the message of the
 // read of the file that MakeUnreadable spoiled.
-class MigrationTree : public testing::Test {
+class MigrationTree : public StoredLocationsTest {
  protected:
-  void SetUp() override;
   void TearDown() override;
 
  public:
@@ -87,10 +85,6 @@ class MigrationTree : public testing::Test {
   static constexpr std::string_view kConsoleFailure = "The device is not ready.";
 
  private:
-  static void RemoveVendorFolders();
-
-  ScratchFolder scratch_;
-  std::optional<ScopedCurrentFolder> here_;
   std::vector<std::unique_ptr<ExclusiveHold>> holds_;
   std::string unreadable_message_;
 };

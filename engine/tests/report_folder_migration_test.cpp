@@ -8,7 +8,7 @@
 #include "engine/migration_helper.h"
 #include "engine/tests/migration_tree.h"
 
-namespace ostrelle {
+namespace ostrelle::engine {
 namespace {
 
 using testing_support::LineAction;
@@ -17,17 +17,17 @@ using testing_support::RunOutcome;
 
 // The two report folder kinds, as a run with only that kind present shows them.
 struct FolderKind {
-  std::string name;
-  std::string old_folder;
-  std::string new_folder;
-  std::vector<std::string> before;  // the lines up to the kind's first file
-  std::string reading;
-  std::string migrating;
-  std::string read_failure;
-  std::vector<std::string> failed;  // the lines after a failure line
-  bool shows_stem;
-  std::exception_ptr MigrationResult::*error;
-  MigrationTaskStatus MigrationResult::*status;
+  std::string Name;
+  std::string OldFolder;
+  std::string NewFolder;
+  std::vector<std::string> Before;  // the lines up to the kind's first file
+  std::string Reading;
+  std::string Migrating;
+  std::string ReadFailure;
+  std::vector<std::string> Failed;  // the lines after a failure line
+  bool ShowsStem;
+  std::exception_ptr MigrationResult::*Error;
+  MigrationTaskStatus MigrationResult::*Status;
 };
 
 const FolderKind kReporter{
@@ -63,7 +63,7 @@ const FolderKind kUserReports{
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const FolderKind& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const FolderKind& value, std::ostream* out) { *out << value.Name; }
 
 class ReportFolderTest : public MigrationTree, public testing::WithParamInterface<FolderKind> {};
 
@@ -72,34 +72,34 @@ class ReportFolderTest : public MigrationTree, public testing::WithParamInterfac
 TEST_P(ReportFolderTest, StopsAtTheFirstFileThatCannotBeRead) {
   const FolderKind& kind = GetParam();
   for (const char* name : {"Alpha", "Bravo", "Charlie", "Delta", "Echo"}) {
-    Put(kind.old_folder + "\\" + name + ".rpt", std::string(name) + " \r\n bytes");
+    Put(kind.OldFolder + "\\" + name + ".rpt", std::string(name) + " \r\n bytes");
   }
-  const std::vector<std::string> names = ListedNames(kind.old_folder);
+  const std::vector<std::string> names = ListedNames(kind.OldFolder);
   ASSERT_EQ(names.size(), 5u);
   const auto stem = [](const std::string& name) { return name.substr(0, name.size() - 4); };
-  const auto shown = [&](const std::string& name) { return kind.shows_stem ? stem(name) : name; };
+  const auto shown = [&](const std::string& name) { return kind.ShowsStem ? stem(name) : name; };
 
   const RunOutcome outcome =
       Run(false, false, false,
-          {{kind.reading + shown(names[2]) + "...", &MigrationTree::ActMakeUnreadable,
-            kind.old_folder + "\\" + names[2]}});
+          {{kind.Reading + shown(names[2]) + "...", &MigrationTree::ActMakeUnreadable,
+            kind.OldFolder + "\\" + names[2]}});
 
-  std::vector<std::string> lines = kind.before;
+  std::vector<std::string> lines = kind.Before;
   for (std::size_t i = 0; i < 2; ++i) {
-    lines.push_back(kind.reading + shown(names[i]) + "...");
-    lines.push_back(kind.migrating + shown(names[i]) + "...");
+    lines.push_back(kind.Reading + shown(names[i]) + "...");
+    lines.push_back(kind.Migrating + shown(names[i]) + "...");
   }
-  lines.push_back(kind.reading + shown(names[2]) + "...");
-  lines.push_back(kind.read_failure + UnreadableMessage());
-  lines.insert(lines.end(), kind.failed.begin(), kind.failed.end());
+  lines.push_back(kind.Reading + shown(names[2]) + "...");
+  lines.push_back(kind.ReadFailure + UnreadableMessage());
+  lines.insert(lines.end(), kind.Failed.begin(), kind.Failed.end());
   for (std::string& line : lines) line = Expand(line);
-  EXPECT_EQ(outcome.lines, lines);
+  EXPECT_EQ(outcome.Lines, lines);
 
-  ASSERT_TRUE(outcome.record) << MessageOf(outcome.escaped);
-  EXPECT_EQ((*outcome.record).*kind.status, MigrationTaskStatus::Failed);
-  EXPECT_EQ(MessageOf((*outcome.record).*kind.error), UnreadableMessage());
-  EXPECT_EQ(outcome.record->Status, MigrationStatus::PartiallySucceeded);
-  const std::string new_folder = kind.new_folder + "\\";
+  ASSERT_TRUE(outcome.Record) << MessageOf(outcome.Escaped);
+  EXPECT_EQ((*outcome.Record).*kind.Status, MigrationTaskStatus::Failed);
+  EXPECT_EQ(MessageOf((*outcome.Record).*kind.Error), UnreadableMessage());
+  EXPECT_EQ(outcome.Record->Status, MigrationStatus::PartiallySucceeded);
+  const std::string new_folder = kind.NewFolder + "\\";
   EXPECT_EQ(NewTree(), (std::map<std::string, std::string>{
                            {new_folder + names[0], stem(names[0]) + " \r\n bytes"},
                            {new_folder + names[1], stem(names[1]) + " \r\n bytes"},
@@ -108,7 +108,7 @@ TEST_P(ReportFolderTest, StopsAtTheFirstFileThatCannotBeRead) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ReportFolderTest, testing::Values(kReporter, kUserReports),
                          [](const testing::TestParamInfo<FolderKind>& info) {
-                           return info.param.name;
+                           return info.param.Name;
                          });
 
 // The custom reporter kind names a file by its stem, the custom user reports kind by its
@@ -146,9 +146,9 @@ TEST_F(MigrationTree, ReportKindsNameFilesByStemOrWholeName) {
     lines.push_back("Migrating report: " + name + "...");
   }
   lines.push_back("Custom User Reports migrated successfully");
-  EXPECT_EQ(outcome.lines, lines);
-  ASSERT_TRUE(outcome.record) << MessageOf(outcome.escaped);
-  EXPECT_EQ(outcome.record->Status, MigrationStatus::Succeeded);
+  EXPECT_EQ(outcome.Lines, lines);
+  ASSERT_TRUE(outcome.Record) << MessageOf(outcome.Escaped);
+  EXPECT_EQ(outcome.Record->Status, MigrationStatus::Succeeded);
   EXPECT_EQ(NewTree(), copies);
 }
 
@@ -162,10 +162,10 @@ TEST_F(MigrationTree, AFailureLineThatCannotBeWrittenKeepsTheStepsError) {
                {"Failed to read Old VOXA templates: The device is not ready.",
                 &MigrationTree::ActFailConsole, ""}},
               [&] { SyncWait(MigrationHelper::MigrateOldVoxaTemplates(record)); });
-  EXPECT_EQ(outcome.lines, std::vector<std::string>{"Creating New VOXA templates directory..."});
-  ASSERT_TRUE(outcome.escaped);
+  EXPECT_EQ(outcome.Lines, std::vector<std::string>{"Creating New VOXA templates directory..."});
+  ASSERT_TRUE(outcome.Escaped);
   ASSERT_TRUE(record.VoxaException);
-  EXPECT_NE(record.VoxaException, outcome.escaped);
+  EXPECT_NE(record.VoxaException, outcome.Escaped);
   EXPECT_EQ(MessageOf(record.VoxaException), MigrationTree::kConsoleFailure);
   EXPECT_EQ(NewTree(), (std::map<std::string, std::string>{}));
 }
@@ -178,11 +178,11 @@ TEST_F(MigrationTree, AReportFailureLineThatCannotBeWrittenKeepsTheReadError) {
                 "{old}\\Reports\\Custom\\Stock.rpt"},
                {"Failed to read report: {unreadable}", &MigrationTree::ActFailConsole, ""}},
               [&] { SyncWait(MigrationHelper::MigrateOldCustomUserReports(record)); });
-  EXPECT_EQ(outcome.lines,
+  EXPECT_EQ(outcome.Lines,
             (std::vector<std::string>{"Creating New Custom User Reports directory...",
                                       "Reading report: Stock.rpt..."}));
-  ASSERT_TRUE(outcome.escaped);
-  EXPECT_EQ(MessageOf(outcome.escaped), MigrationTree::kConsoleFailure);
+  ASSERT_TRUE(outcome.Escaped);
+  EXPECT_EQ(MessageOf(outcome.Escaped), MigrationTree::kConsoleFailure);
   EXPECT_EQ(MessageOf(record.CustomUserReportsException), UnreadableMessage());
 }
 
@@ -199,13 +199,13 @@ TEST_F(MigrationTree, KindsWithoutMaterialClearTheirFoundFlagSilently) {
     EXPECT_EQ(SyncWait(MigrationHelper::MigrateOldCustomUserReports(record)),
               MigrationTaskStatus::NothingToMigrate);
   });
-  EXPECT_EQ(outcome.output, "");
+  EXPECT_EQ(outcome.Output, "");
   EXPECT_FALSE(record.VoxaFound);
   EXPECT_FALSE(record.CustomReporterFound);
   EXPECT_FALSE(record.CustomUserReportsFound);
-  EXPECT_FALSE(outcome.escaped);
+  EXPECT_FALSE(outcome.Escaped);
   EXPECT_EQ(NewTree(), (std::map<std::string, std::string>{}));
 }
 
 }  // namespace
-}  // namespace ostrelle
+}  // namespace ostrelle::engine

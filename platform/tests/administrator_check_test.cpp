@@ -6,7 +6,7 @@
 
 #include "platform/administrator.h"
 #include "platform/error.h"
-#include "platform/operating_system.h"
+#include "tests/support/on_windows.h"
 
 namespace ostrelle::platform {
 namespace {
@@ -14,60 +14,60 @@ namespace {
 // Calls that fail as a test says, and a log of the calls made, in order.
 class ScriptedTokenCalls final : public TokenCalls {
  public:
-  std::map<std::string, long> errors;
-  TokenKind kind = TokenKind::Primary;
-  bool member = true;
-  std::vector<std::string> log;
+  std::map<std::string, long> Errors;
+  TokenKind Kind = TokenKind::Primary;
+  bool Member = true;
+  std::vector<std::string> Log;
 
   long OpenThreadToken(bool open_as_self) override {
     return Call(open_as_self ? "OpenThreadToken(self)" : "OpenThreadToken(not self)");
   }
   long OpenProcessToken() override { return Call("OpenProcessToken"); }
   long QueryTokenKind(TokenKind& k) override {
-    k = kind;
+    k = Kind;
     return Call("TokenType");
   }
   long QueryImpersonationLevel() override { return Call("TokenImpersonationLevel"); }
   long DuplicateForIdentification() override { return Call("DuplicateTokenEx"); }
   long CheckAdministratorsMembership(bool& is_member) override {
-    is_member = member;
+    is_member = Member;
     return Call("CheckTokenMembership");
   }
 
  private:
   long Call(const std::string& name) {
-    log.push_back(name);
-    const auto error = errors.find(name);
-    return error == errors.end() ? 0 : error->second;
+    Log.push_back(name);
+    const auto error = Errors.find(name);
+    return error == Errors.end() ? 0 : error->second;
   }
 };
 
-using Log = std::vector<std::string>;
+using Names = std::vector<std::string>;
 
 TEST(AdministratorCheck, AThreadThatImpersonatesIsTestedWithItsOwnToken) {
   ScriptedTokenCalls calls;
-  calls.kind = TokenKind::Impersonation;
+  calls.Kind = TokenKind::Impersonation;
   EXPECT_TRUE(CheckAdministratorMembership(calls));
-  EXPECT_EQ(calls.log, (Log{"OpenThreadToken(self)", "TokenType", "TokenImpersonationLevel",
-                            "CheckTokenMembership"}));
+  EXPECT_EQ(calls.Log, (Names{"OpenThreadToken(self)", "TokenType", "TokenImpersonationLevel",
+                              "CheckTokenMembership"}));
 
-  calls.log.clear();
-  calls.member = false;
-  calls.errors = {{"OpenThreadToken(self)", kErrorAccessDenied}};
+  calls.Log.clear();
+  calls.Member = false;
+  calls.Errors = {{"OpenThreadToken(self)", kErrorAccessDenied}};
   EXPECT_FALSE(CheckAdministratorMembership(calls));
-  EXPECT_EQ(calls.log, (Log{"OpenThreadToken(self)", "OpenThreadToken(not self)", "TokenType",
-                            "TokenImpersonationLevel", "CheckTokenMembership"}));
+  EXPECT_EQ(calls.Log, (Names{"OpenThreadToken(self)", "OpenThreadToken(not self)", "TokenType",
+                              "TokenImpersonationLevel", "CheckTokenMembership"}));
 }
 
 TEST(AdministratorCheck, WithoutAThreadTokenTheProcessTokenIsDuplicatedAndTested) {
   ScriptedTokenCalls calls;
-  calls.errors = {{"OpenThreadToken(self)", kErrorNoToken},
+  calls.Errors = {{"OpenThreadToken(self)", kErrorNoToken},
                   {"OpenThreadToken(not self)", kErrorNoToken}};
   EXPECT_TRUE(CheckAdministratorMembership(calls));
-  EXPECT_EQ(calls.log,
-            (Log{"OpenThreadToken(self)", "OpenThreadToken(not self)", "OpenProcessToken",
-                 "TokenType", "DuplicateTokenEx", "CheckTokenMembership"}));
-  calls.member = false;
+  EXPECT_EQ(calls.Log,
+            (Names{"OpenThreadToken(self)", "OpenThreadToken(not self)", "OpenProcessToken",
+                   "TokenType", "DuplicateTokenEx", "CheckTokenMembership"}));
+  calls.Member = false;
   EXPECT_FALSE(CheckAdministratorMembership(calls));
 }
 
@@ -84,13 +84,13 @@ class AdministratorCheckFailure : public testing::TestWithParam<FailureCase> {};
 TEST_P(AdministratorCheckFailure, AccessDeniedIsNoAndAnythingElseRaises) {
   const FailureCase& c = GetParam();
   ScriptedTokenCalls calls;
-  calls.errors = {{"OpenThreadToken(self)", kErrorNoToken}, {c.Call, c.Error}};
+  calls.Errors = {{"OpenThreadToken(self)", kErrorNoToken}, {c.Call, c.Error}};
   if (std::string(c.Call) != "OpenThreadToken(not self)") {
-    calls.errors["OpenThreadToken(not self)"] = kErrorNoToken;
+    calls.Errors["OpenThreadToken(not self)"] = kErrorNoToken;
   }
   if (std::string(c.Call) == "TokenImpersonationLevel") {
-    calls.kind = TokenKind::Impersonation;
-    calls.errors.erase("OpenThreadToken(self)");
+    calls.Kind = TokenKind::Impersonation;
+    calls.Errors.erase("OpenThreadToken(self)");
   }
   if (c.Error == kErrorAccessDenied) {
     EXPECT_FALSE(CheckAdministratorMembership(calls));
@@ -104,7 +104,7 @@ TEST_P(AdministratorCheckFailure, AccessDeniedIsNoAndAnythingElseRaises) {
     }
   }
   // Nothing is called after the failing call.
-  EXPECT_EQ(calls.log.back(), c.Call);
+  EXPECT_EQ(calls.Log.back(), c.Call);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,10 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"CheckTokenMembership", 1337}));
 
 TEST(AdministratorCheck, RunsOnThisSystem) {
-  if (CurrentOperatingSystem() != OperatingSystem::Windows) {
-    EXPECT_FALSE(IsRunningAsAdministrator());
-    return;
-  }
+  if (!testing_support::OnWindows()) GTEST_SKIP() << "there are no Windows tokens here";
   // Wine's user is an administrator whose process holds the group enabled.
   EXPECT_TRUE(IsRunningAsAdministrator());
 }

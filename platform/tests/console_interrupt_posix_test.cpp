@@ -5,26 +5,22 @@
 #include <stop_token>
 
 #include "platform/console_interrupt.h"
+#include "tests/support/interrupt_handler_posix.h"
 
 namespace ostrelle::platform {
 namespace {
 
-using SignalHandler = void (*)(int);
-
-SignalHandler CurrentHandler() {
-  struct sigaction current {};
-  sigaction(SIGINT, nullptr, &current);
-  return current.sa_handler;
-}
+using testing_support::CurrentInterruptHandler;
+using testing_support::SignalHandler;
 
 TEST(ConsoleInterrupt, IsHandledOnlyWhileTheHandlerLives) {
-  const SignalHandler before = CurrentHandler();
+  const SignalHandler before = CurrentInterruptHandler();
   std::stop_source source;
   {
     const ConsoleInterruptHandler handler(source);
-    EXPECT_NE(CurrentHandler(), before);
+    EXPECT_NE(CurrentInterruptHandler(), before);
   }
-  EXPECT_EQ(CurrentHandler(), before);
+  EXPECT_EQ(CurrentInterruptHandler(), before);
   EXPECT_FALSE(source.stop_requested());
 }
 

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "platform/error.h"
-#include "platform/operating_system.h"
+#include "tests/support/on_windows.h"
 
 namespace ostrelle::platform {
 namespace {
 
-bool OnWindows() { return CurrentOperatingSystem() == OperatingSystem::Windows; }
+using testing_support::OnWindows;
 
 TEST(SystemMessage, IsTheSystemsTextWithoutALineEnd) {
   const std::string text = SystemMessage(OnWindows() ? 5 : 13);  // access denied, both ways

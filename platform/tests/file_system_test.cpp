@@ -8,14 +8,17 @@
 
 #include "platform/error.h"
 #include "platform/file_system.h"
-#include "platform/operating_system.h"
-#include "platform/tests/file_test_support.h"
+#include "platform/path.h"
+#include "tests/support/file_test_support.h"
+#include "tests/support/on_windows.h"
 #include "tests/support/scratch_folder.h"
 
 namespace ostrelle::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Disk;
+using testing_support::OnWindows;
 using testing_support::PathOf;
 using testing_support::ReadFileBytes;
 using testing_support::ScratchFolder;
@@ -27,14 +30,6 @@ constexpr std::string_view kUebersicht =
     "\xc3\x9c"
     "bersicht.rpt";
 constexpr std::string_view kOtchyot = "\xd0\x9e\xd1\x82\xd1\x87\xd1\x91\xd1\x82.xml";
-
-bool OnWindows() { return CurrentOperatingSystem() == OperatingSystem::Windows; }
-
-// The path the standard library should use for a path as the program writes it.
-fs::path Disk(std::string program_path) {
-  std::replace(program_path.begin(), program_path.end(), '\\', '/');
-  return PathOf(program_path);
-}
 
 std::string AsText(const ByteBuffer& bytes) {
   return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -109,9 +104,9 @@ TEST_F(FileSystemTest, ExistenceTellsFilesFromFoldersAndNeverFails) {
   const std::string folder = At("folder");
   const std::string file = At("folder", "file.txt");
   struct Case {
-    std::string path;
-    bool directory;
-    bool file;
+    std::string Path;
+    bool Directory;
+    bool File;
   };
   const std::vector<Case> cases = {
       {folder, true, false},
@@ -127,8 +122,8 @@ TEST_F(FileSystemTest, ExistenceTellsFilesFromFoldersAndNeverFails) {
       {"", false, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DirectoryExists(c.path), c.directory) << c.path;
-    EXPECT_EQ(FileExists(c.path), c.file) << c.path;
+    EXPECT_EQ(DirectoryExists(c.Path), c.Directory) << c.Path;
+    EXPECT_EQ(FileExists(c.Path), c.File) << c.Path;
   }
 }
 
@@ -207,8 +202,8 @@ TEST_F(FileSystemTest, EnsureDirectoryFailsOnAMissingDrive) {
 TEST_F(FileSystemTest, ReadWholeFileGivesEveryByte) {
   const std::string binary("\0\x01\xff\r\n\x1a text \xc3\xa9", 15);
   const struct {
-    std::string path;
-    std::string content;
+    std::string Path;
+    std::string Content;
   } cases[] = {
       {At("binary.bin"), binary},
       {At("empty.xml"), ""},
@@ -216,8 +211,8 @@ TEST_F(FileSystemTest, ReadWholeFileGivesEveryByte) {
       {At(kUebersicht, kOtchyot), "deeper"},
   };
   for (const auto& c : cases) {
-    Put(c.path, c.content);
-    EXPECT_EQ(AsText(SyncWait(ReadWholeFile(c.path))), c.content) << c.path;
+    Put(c.Path, c.Content);
+    EXPECT_EQ(AsText(SyncWait(ReadWholeFile(c.Path))), c.Content) << c.Path;
   }
   // Both separators, and a relative path, name the same file.
   testing_support::ScopedCurrentFolder here(scratch_.Path());

@@ -11,8 +11,8 @@ namespace ostrelle::platform::detail {
 namespace {
 
 struct Completion {
-  IoOutcome outcome;
-  std::thread::id thread;
+  IoOutcome Outcome;
+  std::thread::id Thread;
 };
 
 Task<Completion> ReadOnce(OverlappedFile& file, char* buffer, DWORD size) {
@@ -37,10 +37,10 @@ TEST(OverlappedFile, APendingReadGoesOnWhereTheSystemCompletesIt) {
   DWORD written = 0;
   ASSERT_TRUE(WriteFile(client.Get(), "bytes", 5, &written, nullptr));
   const Completion completion = SyncWait(std::move(read));
-  EXPECT_EQ(completion.outcome.error, static_cast<DWORD>(ERROR_SUCCESS));
-  EXPECT_EQ(completion.outcome.transferred, 5u);
+  EXPECT_EQ(completion.Outcome.Error, static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(completion.Outcome.Transferred, 5u);
   EXPECT_EQ(std::string(buffer, 5), "bytes");
-  EXPECT_NE(completion.thread, std::this_thread::get_id());
+  EXPECT_NE(completion.Thread, std::this_thread::get_id());
 }
 
 // A read that the system completes before the call returns goes on at once, on the same
@@ -63,9 +63,9 @@ TEST(OverlappedFile, AReadDoneAtOnceGoesOnAtOnce) {
   Task<Completion> read = ReadOnce(file, buffer, 6);
   ASSERT_TRUE(read.IsCompleted());
   const Completion completion = SyncWait(std::move(read));
-  EXPECT_EQ(completion.outcome.transferred, 6u);
+  EXPECT_EQ(completion.Outcome.Transferred, 6u);
   EXPECT_EQ(std::string(buffer, 6), "cached");
-  EXPECT_EQ(completion.thread, std::this_thread::get_id());
+  EXPECT_EQ(completion.Thread, std::this_thread::get_id());
 }
 
 }  // namespace

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/path.h"
 
 namespace ostrelle::platform {
 namespace {
 
 struct JoinCase {
-  std::vector<std::string> parts;
-  std::string expected;
+  std::vector<std::string> Parts;
+  std::string Expected;
 };
 
 TEST(JoinPath, FollowsTheJoiningRules) {
@@ -41,7 +41,7 @@ TEST(JoinPath, FollowsTheJoiningRules) {
       {{"a", ":b"}, "a\\:b"},
   };
   for (const JoinCase& c : cases) {
-    const std::vector<std::string>& p = c.parts;
+    const std::vector<std::string>& p = c.Parts;
     std::string joined;
     switch (p.size()) {
       case 2:
@@ -54,14 +54,14 @@ TEST(JoinPath, FollowsTheJoiningRules) {
         joined = JoinPath(p[0], p[1], p[2], p[3]);
         break;
     }
-    EXPECT_EQ(joined, c.expected) << testing::PrintToString(p);
+    EXPECT_EQ(joined, c.Expected) << testing::PrintToString(p);
   }
 }
 
 struct NameCase {
-  std::string path;
-  std::string name;
-  std::string stem;
+  std::string Path;
+  std::string Name;
+  std::string Stem;
 };
 
 TEST(FileNameOf, TakesTheLastComponentAndTheStemDropsTheLastExtension) {
@@ -85,14 +85,14 @@ TEST(FileNameOf, TakesTheLastComponentAndTheStemDropsTheLastExtension) {
        "bersicht"},
   };
   for (const NameCase& c : cases) {
-    EXPECT_EQ(FileNameOf(c.path), c.name) << c.path;
-    EXPECT_EQ(FileStemOf(c.path), c.stem) << c.path;
+    EXPECT_EQ(FileNameOf(c.Path), c.Name) << c.Path;
+    EXPECT_EQ(FileStemOf(c.Path), c.Stem) << c.Path;
   }
 }
 
 struct ParentCase {
-  std::string path;
-  std::optional<std::string> parent;
+  std::string Path;
+  std::optional<std::string> Parent;
 };
 
 TEST(ParentDirectoryOf, DropsTheLastComponentAndHasNoneForRoots) {
@@ -120,14 +120,14 @@ TEST(ParentDirectoryOf, DropsTheLastComponentAndHasNoneForRoots) {
       {"\\\\server\\share\\", std::nullopt},
   };
   for (const ParentCase& c : cases) {
-    EXPECT_EQ(ParentDirectoryOf(c.path), c.parent) << c.path;
+    EXPECT_EQ(ParentDirectoryOf(c.Path), c.Parent) << c.Path;
   }
 }
 
 TEST(IsPlainFileName, TakesOnlyWhatCanNameAFileInsideAFolder) {
   const struct {
-    std::string name;
-    bool plain;
+    std::string Name;
+    bool Plain;
   } cases[] = {
       {"Stock List.rpt", true},
       {"\xc3\x9c"
@@ -154,7 +154,7 @@ TEST(IsPlainFileName, TakesOnlyWhatCanNameAFileInsideAFolder) {
       {std::string("tab\there"), false},
       {std::string("nul\0here", 8), false},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsPlainFileName(c.name), c.plain) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(IsPlainFileName(c.Name), c.Plain) << c.Name;
 }
 
 }  // namespace

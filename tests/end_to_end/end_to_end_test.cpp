@@ -20,8 +20,10 @@
 
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "platform/path.h"
 #include "platform/utf16_windows.h"
 #include "tests/end_to_end/prefix_locations.h"
+#include "tests/end_to_end/prefix_trees_test.h"
 #include "tests/end_to_end/tree_on_disk_windows.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_folder.h"
@@ -39,41 +41,41 @@ using testing_support::TextOf;
 constexpr const char* kFullDiskVariable = "OSTRELLE_FULL_DISK_MOUNTED";
 
 // What the rows cannot lay out as files: other processes and other disks.
-struct Fault {
+struct Faults {
   // Files that another process holds open without sharing while the tool runs.
-  std::vector<std::string> held = {};
+  std::vector<std::string> Held = {};
   // The tool's standard output is closed by its reader after the first line.
-  bool output_closed_after_first_line = false;
+  bool OutputClosedAfterFirstLine = false;
   // The tool's standard output is a file opened for reading only: every write to it fails.
-  bool output_unwritable = false;
+  bool OutputUnwritable = false;
   // The version 5 vendor folder lies on a filesystem of 1 MiB.
-  bool full_disk = false;
+  bool FullDisk = false;
 };
 
 struct Row {
-  std::string name = {};
-  Tree old_tree = {};
-  Tree new_before = {};
-  std::vector<std::string> arguments = {};
-  std::string input = {};
-  std::string output = {};
-  std::string error = {};
-  long exit_code = -1;
+  std::string Name = {};
+  Tree OldTree = {};
+  Tree NewBefore = {};
+  std::vector<std::string> Arguments = {};
+  std::string Input = {};
+  std::string Output = {};
+  std::string Error = {};
+  long ExitCode = -1;
   // The whole version 5 side afterwards; the version 4 side must be as laid out.
-  Tree new_after = {};
-  Fault fault = {};
+  Tree NewAfter = {};
+  Faults Fault = {};
   // The version 4 folder whose files "{1}", "{2}", ... name, in the order the file system
   // lists them (which is the order the tool meets them in).
-  std::string listed = {};
+  std::string Listed = {};
   // Files outside both trees, and what they must hold afterwards (as before when none).
-  Tree outside = {};
-  std::optional<Tree> outside_after = std::nullopt;
+  Tree Outside = {};
+  std::optional<Tree> OutsideAfter = std::nullopt;
   // The row lays out links, or names that differ only in case, which only the Unix side of
   // Wine's drives can make.
-  bool needs_unix_side = false;
+  bool NeedsUnixSide = false;
 };
 
-void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const Row& row, std::ostream* out) { *out << row.Name; }
 
 // Each text with a line end, CR LF.
 std::string Lines(std::initializer_list<std::string> lines) {
@@ -212,14 +214,14 @@ std::vector<Row> Rows() {
   std::vector<Row> rows;
 
   rows.push_back({
-      .name = "AllThreeKindsIntoMissingFolders",
+      .Name = "AllThreeKindsIntoMissingFolders",
       // A read-only source is copied like any other, as a plain file.
-      .old_tree = {kAllKinds[0], kAllKinds[1],
-                   ReadOnlyFile("{old}\\Reports\\Custom\\Sales.rpt", kSales)},
-      .output = kChecking + kVoxaCopiedIntoNewFolder + kLayoutCopiedIntoNewFolder +
+      .OldTree = {kAllKinds[0], kAllKinds[1],
+                  ReadOnlyFile("{old}\\Reports\\Custom\\Sales.rpt", kSales)},
+      .Output = kChecking + kVoxaCopiedIntoNewFolder + kLayoutCopiedIntoNewFolder +
                 kSalesCopiedIntoNewFolder + kAllSucceeded,
-      .exit_code = 0,
-      .new_after = kAllKindsCopied,
+      .ExitCode = 0,
+      .NewAfter = kAllKindsCopied,
   });
 
   // An empty report, named with letters outside ASCII, which reach the pipe as UTF-8.
@@ -227,18 +229,18 @@ std::vector<Row> Rows() {
       "Leere \xC3\x9C"
       "bersicht.rpt";
   rows.push_back({
-      .name = "ExistingTargetsAreReplacedAndOtherFilesKept",
-      .old_tree = {File("{old}\\VOXA\\Data\\Templates.xml", kTemplates),
-                   File("{old}\\Reports\\CustomReportFormats\\Weights.2023.rpt", kLayout),
-                   File("{old}\\Reports\\Custom\\" + blank_report, "")},
-      .new_before = {File("{new}\\VOXA\\Data\\Templates.xml", "<templates version=\"5\"/>"),
-                     File("{new}\\Reports\\CustomReportFormats\\Weights.2023.rpt",
-                          "a longer version 5 layout that the copy must not keep a tail of"),
-                     File("{new}\\Reports\\CustomReportFormats\\Own.rpt", "own"),
-                     File("{new}\\Reports\\Custom\\" + blank_report, "not blank")},
+      .Name = "ExistingTargetsAreReplacedAndOtherFilesKept",
+      .OldTree = {File("{old}\\VOXA\\Data\\Templates.xml", kTemplates),
+                  File("{old}\\Reports\\CustomReportFormats\\Weights.2023.rpt", kLayout),
+                  File("{old}\\Reports\\Custom\\" + blank_report, "")},
+      .NewBefore = {File("{new}\\VOXA\\Data\\Templates.xml", "<templates version=\"5\"/>"),
+                    File("{new}\\Reports\\CustomReportFormats\\Weights.2023.rpt",
+                         "a longer version 5 layout that the copy must not keep a tail of"),
+                    File("{new}\\Reports\\CustomReportFormats\\Own.rpt", "own"),
+                    File("{new}\\Reports\\Custom\\" + blank_report, "not blank")},
       // Unrecognised arguments change nothing, and a switch after the separator is none.
-      .arguments = {"--Skip-Voxa", "/?", "-hx", "@list.txt", "", "--", "--skip-voxa"},
-      .output = kChecking + kVoxaCopied +
+      .Arguments = {"--Skip-Voxa", "/?", "-hx", "@list.txt", "", "--", "--skip-voxa"},
+      .Output = kChecking + kVoxaCopied +
                 Lines({
                     "Old Custom Reporter templates found. Migrating...",
                     "Reading template: Weights.2023...",
@@ -250,19 +252,19 @@ std::vector<Row> Rows() {
                     "Custom User Reports migrated successfully",
                 }) +
                 kAllSucceeded,
-      .exit_code = 0,
-      .new_after = {File("{new}\\VOXA\\Data\\Templates.xml", kTemplates),
-                    File("{new}\\Reports\\CustomReportFormats\\Weights.2023.rpt", kLayout),
-                    File("{new}\\Reports\\CustomReportFormats\\Own.rpt", "own"),
-                    File("{new}\\Reports\\Custom\\" + blank_report, "")},
+      .ExitCode = 0,
+      .NewAfter = {File("{new}\\VOXA\\Data\\Templates.xml", kTemplates),
+                   File("{new}\\Reports\\CustomReportFormats\\Weights.2023.rpt", kLayout),
+                   File("{new}\\Reports\\CustomReportFormats\\Own.rpt", "own"),
+                   File("{new}\\Reports\\Custom\\" + blank_report, "")},
   });
 
   rows.push_back({
-      .name = "OneKindSkipped",
-      .old_tree = kAllKinds,
-      .new_before = {File("{new}\\Reports\\CustomReportFormats\\Stock List.rpt", "v5")},
-      .arguments = {"--skip-custom-reporter", "--skip-custom-reporter"},
-      .output = kChecking + kVoxaCopiedIntoNewFolder +
+      .Name = "OneKindSkipped",
+      .OldTree = kAllKinds,
+      .NewBefore = {File("{new}\\Reports\\CustomReportFormats\\Stock List.rpt", "v5")},
+      .Arguments = {"--skip-custom-reporter", "--skip-custom-reporter"},
+      .Output = kChecking + kVoxaCopiedIntoNewFolder +
                 Lines({"Old Custom Reporter templates were found but we are skipping..."}) +
                 kSalesCopiedIntoNewFolder +
                 Lines({
@@ -272,17 +274,17 @@ std::vector<Row> Rows() {
                     "Custom User Reports Migration succeeded",
                     "",
                 }),
-      .exit_code = 0,
-      .new_after = {File("{new}\\VOXA\\Data\\Templates.xml", kTemplates),
-                    File("{new}\\Reports\\CustomReportFormats\\Stock List.rpt", "v5"),
-                    File("{new}\\Reports\\Custom\\Sales.rpt", kSales)},
+      .ExitCode = 0,
+      .NewAfter = {File("{new}\\VOXA\\Data\\Templates.xml", kTemplates),
+                   File("{new}\\Reports\\CustomReportFormats\\Stock List.rpt", "v5"),
+                   File("{new}\\Reports\\Custom\\Sales.rpt", kSales)},
   });
 
   rows.push_back({
-      .name = "AllSkipped",
-      .old_tree = kAllKinds,
-      .arguments = {"--skip-user-reports", "--skip-voxa", "--skip-custom-reporter"},
-      .output = kChecking + Lines({
+      .Name = "AllSkipped",
+      .OldTree = kAllKinds,
+      .Arguments = {"--skip-user-reports", "--skip-voxa", "--skip-custom-reporter"},
+      .Output = kChecking + Lines({
                                 "Old VOXA templates were found but we are skipping...",
                                 "Old Custom Reporter templates were found but we are skipping...",
                                 "Old Custom User Reports were found but we are skipping...",
@@ -292,14 +294,14 @@ std::vector<Row> Rows() {
                                 "Custom User Reports Migration skipped",
                                 "",
                             }),
-      .exit_code = 4,
+      .ExitCode = 4,
   });
 
   rows.push_back({
-      .name = "OnlyTheTemplatesFileWithAllSwitches",
-      .old_tree = Concat({File("{old}\\VOXA\\Data\\Templates.xml", kTemplates)}, kNoReports),
-      .arguments = {"--skip-voxa", "--skip-custom-reporter", "--skip-user-reports"},
-      .output = kChecking + Lines({
+      .Name = "OnlyTheTemplatesFileWithAllSwitches",
+      .OldTree = Concat({File("{old}\\VOXA\\Data\\Templates.xml", kTemplates)}, kNoReports),
+      .Arguments = {"--skip-voxa", "--skip-custom-reporter", "--skip-user-reports"},
+      .Output = kChecking + Lines({
                                 "Old VOXA templates were found but we are skipping...",
                                 "Old Custom Reporter templates not found",
                                 "Old Custom User Reports not found",
@@ -307,16 +309,16 @@ std::vector<Row> Rows() {
                                 "VOXA Migration skipped",
                                 "",
                             }),
-      .exit_code = 4,
+      .ExitCode = 4,
   });
 
   // Nothing found: the question, and each kind of answer.
   struct Answer {
-    std::string name;
-    Tree old_tree;
-    std::string input;
-    std::string output;
-    long exit_code;
+    std::string Name;
+    Tree OldTree;
+    std::string Input;
+    std::string Output;
+    long ExitCode;
   };
   const std::string question(kQuestion);
   const std::string confirmed = question + kChecking + Lines({"Migration succeeded", ""});
@@ -337,21 +339,21 @@ std::vector<Row> Rows() {
                0},
        }) {
     rows.push_back({
-        .name = answer.name,
-        .old_tree = answer.old_tree,
-        .input = answer.input,
-        .output = answer.output,
-        .exit_code = answer.exit_code,
+        .Name = answer.Name,
+        .OldTree = answer.OldTree,
+        .Input = answer.Input,
+        .Output = answer.Output,
+        .ExitCode = answer.ExitCode,
     });
   }
 
   // Help, and a switch given a value: nothing is looked at or copied.
   struct Parse {
-    std::string name;
-    std::vector<std::string> arguments;
-    std::string output;
-    std::string error;
-    long exit_code;
+    std::string Name;
+    std::vector<std::string> Arguments;
+    std::string Output;
+    std::string Error;
+    long ExitCode;
   };
   const std::string hint = Lines({"Specify --help for a list of available options and commands."});
   for (const Parse& parse : {
@@ -368,6 +370,15 @@ std::vector<Row> Rows() {
                  hint,
                  Lines({"Unexpected value '' for option 'skip-custom-reporter'"}),
                  64},
+           // Letters outside ASCII arrive whole.
+           Parse{"SwitchGivenAValueOutsideAscii",
+                 {"--skip-custom-reporter=\xC3\x9C"
+                  "ber",
+                  "--help"},
+                 hint,
+                 Lines({"Unexpected value '\xC3\x9C"
+                        "ber' for option 'skip-custom-reporter'"}),
+                 64},
            Parse{"SwitchAndValueInOneArgument",
                  {"--skip-voxa yes"},
                  hint,
@@ -375,12 +386,12 @@ std::vector<Row> Rows() {
                  64},
        }) {
     rows.push_back({
-        .name = parse.name,
-        .old_tree = kAllKinds,
-        .arguments = parse.arguments,
-        .output = parse.output,
-        .error = parse.error,
-        .exit_code = parse.exit_code,
+        .Name = parse.Name,
+        .OldTree = kAllKinds,
+        .Arguments = parse.Arguments,
+        .Output = parse.Output,
+        .Error = parse.Error,
+        .ExitCode = parse.ExitCode,
     });
   }
 
@@ -390,32 +401,32 @@ std::vector<Row> Rows() {
 
   // The error ends the run where it happens: no closing line, no later kind, no summary.
   rows.push_back({
-      .name = "FileWhereAVersion5FolderShouldBe",
-      .old_tree = kAllKinds,
-      .new_before = {File("{new}\\Reports", "not a folder")},
-      .output = kChecking + kVoxaCopiedIntoNewFolder +
+      .Name = "FileWhereAVersion5FolderShouldBe",
+      .OldTree = kAllKinds,
+      .NewBefore = {File("{new}\\Reports", "not a folder")},
+      .Output = kChecking + kVoxaCopiedIntoNewFolder +
                 Lines({
                     "Old Custom Reporter templates found. Migrating...",
                     "Creating New Custom Reporter templates directory...",
                 }),
-      .error = Lines({"{system:183}"}),
-      .exit_code = 70,
-      .new_after = {File("{new}\\VOXA\\Data\\Templates.xml", kTemplates),
-                    File("{new}\\Reports", "not a folder")},
+      .Error = Lines({"{system:183}"}),
+      .ExitCode = 70,
+      .NewAfter = {File("{new}\\VOXA\\Data\\Templates.xml", kTemplates),
+                   File("{new}\\Reports", "not a folder")},
   });
 
   // The second of three reports is held: the first is copied, the third is not touched.
   const std::string held_report =
       std::string(kInUseBefore) + "{old}\\Reports\\Custom\\{2}" + std::string(kInUseAfter);
   rows.push_back({
-      .name = "SourceInUse",
-      .old_tree = {File("{old}\\VOXA\\Data\\Templates.xml", kTemplates),
-                   File("{old}\\Reports\\CustomReportFormats\\Stock List.rpt", kLayout),
-                   File("{old}\\Reports\\Custom\\North.rpt", "report North.rpt"),
-                   File("{old}\\Reports\\Custom\\South.rpt", "report South.rpt"),
-                   File("{old}\\Reports\\Custom\\West.rpt", "report West.rpt")},
-      .new_before = {File("{new}\\Reports\\Custom\\{3}", "version 5 {3}")},
-      .output = kChecking + kVoxaCopiedIntoNewFolder + kLayoutCopiedIntoNewFolder +
+      .Name = "SourceInUse",
+      .OldTree = {File("{old}\\VOXA\\Data\\Templates.xml", kTemplates),
+                  File("{old}\\Reports\\CustomReportFormats\\Stock List.rpt", kLayout),
+                  File("{old}\\Reports\\Custom\\North.rpt", "report North.rpt"),
+                  File("{old}\\Reports\\Custom\\South.rpt", "report South.rpt"),
+                  File("{old}\\Reports\\Custom\\West.rpt", "report West.rpt")},
+      .NewBefore = {File("{new}\\Reports\\Custom\\{3}", "version 5 {3}")},
+      .Output = kChecking + kVoxaCopiedIntoNewFolder + kLayoutCopiedIntoNewFolder +
                 Lines({
                     "Old Custom User Reports found. Migrating...",
                     "Reading report: {1}...",
@@ -430,23 +441,22 @@ std::vector<Row> Rows() {
                     "Custom User Reports Migration Exception: " + held_report,
                     "",
                 }),
-      .exit_code = 2,
-      .new_after = {File("{new}\\VOXA\\Data\\Templates.xml", kTemplates),
-                    File("{new}\\Reports\\CustomReportFormats\\Stock List.rpt", kLayout),
-                    File("{new}\\Reports\\Custom\\{1}", "report {1}"),
-                    File("{new}\\Reports\\Custom\\{3}", "version 5 {3}")},
-      .fault = {.held = {"{old}\\Reports\\Custom\\{2}"}},
-      .listed = "{old}\\Reports\\Custom",
+      .ExitCode = 2,
+      .NewAfter = {File("{new}\\VOXA\\Data\\Templates.xml", kTemplates),
+                   File("{new}\\Reports\\CustomReportFormats\\Stock List.rpt", kLayout),
+                   File("{new}\\Reports\\Custom\\{1}", "report {1}"),
+                   File("{new}\\Reports\\Custom\\{3}", "version 5 {3}")},
+      .Fault = {.Held = {"{old}\\Reports\\Custom\\{2}"}},
+      .Listed = "{old}\\Reports\\Custom",
   });
 
   const std::string denied_templates =
       "Access to the path '{new}\\VOXA\\Data\\Templates.xml' is denied.";
   rows.push_back({
-      .name = "ReadOnlyTarget",
-      .old_tree = kAllKinds,
-      .new_before = {ReadOnlyFile("{new}\\VOXA\\Data\\Templates.xml",
-                                  "<templates version=\"5\"/>")},
-      .output = kChecking +
+      .Name = "ReadOnlyTarget",
+      .OldTree = kAllKinds,
+      .NewBefore = {ReadOnlyFile("{new}\\VOXA\\Data\\Templates.xml", "<templates version=\"5\"/>")},
+      .Output = kChecking +
                 Lines({
                     "Old VOXA templates found. Migrating...",
                     "Reading Old VOXA templates...",
@@ -463,10 +473,10 @@ std::vector<Row> Rows() {
                     "Custom User Reports Migration succeeded",
                     "",
                 }),
-      .exit_code = 2,
-      .new_after = {ReadOnlyFile("{new}\\VOXA\\Data\\Templates.xml", "<templates version=\"5\"/>"),
-                    File("{new}\\Reports\\CustomReportFormats\\Stock List.rpt", kLayout),
-                    File("{new}\\Reports\\Custom\\Sales.rpt", kSales)},
+      .ExitCode = 2,
+      .NewAfter = {ReadOnlyFile("{new}\\VOXA\\Data\\Templates.xml", "<templates version=\"5\"/>"),
+                   File("{new}\\Reports\\CustomReportFormats\\Stock List.rpt", kLayout),
+                   File("{new}\\Reports\\Custom\\Sales.rpt", kSales)},
   });
 
   // A source in use, a read-only target and a folder in a target's place: every kind fails.
@@ -477,11 +487,11 @@ std::vector<Row> Rows() {
   const std::string denied_sales =
       "Access to the path '{new}\\Reports\\Custom\\Sales.rpt' is denied.";
   rows.push_back({
-      .name = "AllThreeKindsFail",
-      .old_tree = kAllKinds,
-      .new_before = {ReadOnlyFile("{new}\\Reports\\CustomReportFormats\\Stock List.rpt", "v5"),
-                     Folder("{new}\\Reports\\Custom\\Sales.rpt")},
-      .output = kChecking + Lines({
+      .Name = "AllThreeKindsFail",
+      .OldTree = kAllKinds,
+      .NewBefore = {ReadOnlyFile("{new}\\Reports\\CustomReportFormats\\Stock List.rpt", "v5"),
+                    Folder("{new}\\Reports\\Custom\\Sales.rpt")},
+      .Output = kChecking + Lines({
                                 "Old VOXA templates found. Migrating...",
                                 "Creating New VOXA templates directory...",
                                 "Reading Old VOXA templates...",
@@ -506,32 +516,42 @@ std::vector<Row> Rows() {
                                 "Custom User Reports Migration Exception: " + denied_sales,
                                 "",
                             }),
-      .exit_code = 1,
+      .ExitCode = 1,
       // The folder made for the templates file stays, empty.
-      .new_after = {Folder("{new}\\VOXA\\Data"),
-                    ReadOnlyFile("{new}\\Reports\\CustomReportFormats\\Stock List.rpt", "v5"),
-                    Folder("{new}\\Reports\\Custom\\Sales.rpt")},
-      .fault = {.held = {"{old}\\VOXA\\Data\\Templates.xml"}},
+      .NewAfter = {Folder("{new}\\VOXA\\Data"),
+                   ReadOnlyFile("{new}\\Reports\\CustomReportFormats\\Stock List.rpt", "v5"),
+                   Folder("{new}\\Reports\\Custom\\Sales.rpt")},
+      .Fault = {.Held = {"{old}\\VOXA\\Data\\Templates.xml"}},
   });
 
   // Writes after the reader has gone are dropped, and the run goes on to its own end.
   rows.push_back({
-      .name = "OutputClosedByItsReader",
-      .old_tree = Concat(kAllKinds, ManyReports("{old}", 300)),
-      .output = kChecking,
-      .exit_code = 0,
-      .new_after = Concat(kAllKindsCopied, ManyReports("{new}", 300)),
-      .fault = {.output_closed_after_first_line = true},
+      .Name = "OutputClosedByItsReader",
+      .OldTree = Concat(kAllKinds, ManyReports("{old}", 300)),
+      .Output = kChecking,
+      .ExitCode = 0,
+      .NewAfter = Concat(kAllKindsCopied, ManyReports("{new}", 300)),
+      .Fault = {.OutputClosedAfterFirstLine = true},
   });
 
   // The hint line cannot be written; the run still ends on the switch given a value.
   rows.push_back({
-      .name = "SwitchGivenAValueWithAnUnwritableOutput",
-      .old_tree = kAllKinds,
-      .arguments = {"--skip-voxa=yes"},
-      .error = Lines({"Unexpected value 'yes' for option 'skip-voxa'"}),
-      .exit_code = 64,
-      .fault = {.output_unwritable = true},
+      .Name = "SwitchGivenAValueWithAnUnwritableOutput",
+      .OldTree = kAllKinds,
+      .Arguments = {"--skip-voxa=yes"},
+      .Error = Lines({"Unexpected value 'yes' for option 'skip-voxa'"}),
+      .ExitCode = 64,
+      .Fault = {.OutputUnwritable = true},
+  });
+
+  // Nothing catches a failure to write the first line: the run ends with its message before
+  // anything is copied.
+  rows.push_back({
+      .Name = "OutputThatCannotBeWritten",
+      .OldTree = kAllKinds,
+      .Error = Lines({"{system:5}"}),
+      .ExitCode = 70,
+      .Fault = {.OutputUnwritable = true},
   });
 
   // A version 5 target that is a link is written through: the file it names gets the bytes,
@@ -540,12 +560,12 @@ std::vector<Row> Rows() {
   const std::string linked_to_nothing =
       "Could not find file '{new}\\Reports\\CustomReportFormats\\Stock List.rpt'.";
   rows.push_back({
-      .name = "TargetsThatAreLinksAreWrittenThrough",
-      .old_tree = kAllKinds,
-      .new_before = {Link("{new}\\VOXA\\Data\\Templates.xml", "{out}\\shared.xml"),
-                     Link("{new}\\Reports\\CustomReportFormats\\Stock List.rpt", "{out}\\none.rpt"),
-                     Link("{new}\\Reports\\Custom\\Sales.rpt", "{out}\\sales.rpt")},
-      .output = kChecking + kVoxaCopied +
+      .Name = "TargetsThatAreLinksAreWrittenThrough",
+      .OldTree = kAllKinds,
+      .NewBefore = {Link("{new}\\VOXA\\Data\\Templates.xml", "{out}\\shared.xml"),
+                    Link("{new}\\Reports\\CustomReportFormats\\Stock List.rpt", "{out}\\none.rpt"),
+                    Link("{new}\\Reports\\Custom\\Sales.rpt", "{out}\\sales.rpt")},
+      .Output = kChecking + kVoxaCopied +
                 Lines({
                     "Old Custom Reporter templates found. Migrating...",
                     "Reading template: Stock List...",
@@ -563,16 +583,15 @@ std::vector<Row> Rows() {
                     "Custom User Reports Migration succeeded",
                     "",
                 }),
-      .exit_code = 2,
+      .ExitCode = 2,
       // The link to nothing is no file that Windows shows.
-      .new_after = {Link("{new}\\VOXA\\Data\\Templates.xml", "{out}\\shared.xml"),
-                    Folder("{new}\\Reports\\CustomReportFormats"),
-                    Link("{new}\\Reports\\Custom\\Sales.rpt", "{out}\\sales.rpt")},
-      .outside = {File("{out}\\shared.xml", "<templates version=\"5\"/>"),
+      .NewAfter = {Link("{new}\\VOXA\\Data\\Templates.xml", "{out}\\shared.xml"),
+                   Folder("{new}\\Reports\\CustomReportFormats"),
+                   Link("{new}\\Reports\\Custom\\Sales.rpt", "{out}\\sales.rpt")},
+      .Outside = {File("{out}\\shared.xml", "<templates version=\"5\"/>"),
                   File("{out}\\sales.rpt", "version 5 sales")},
-      .outside_after =
-          Tree{File("{out}\\shared.xml", kTemplates), File("{out}\\sales.rpt", kSales)},
-      .needs_unix_side = true,
+      .OutsideAfter = Tree{File("{out}\\shared.xml", kTemplates), File("{out}\\sales.rpt", kSales)},
+      .NeedsUnixSide = true,
   });
 
   // A listed name that a join would take for a path of its own ("C:name" is a name in C:'s
@@ -581,10 +600,10 @@ std::vector<Row> Rows() {
       "'{old}\\Reports\\Custom\\C:victim.txt' cannot be copied: 'C:victim.txt' is not a name "
       "that a file in '{new}\\Reports\\Custom' can have.";
   rows.push_back({
-      .name = "ANameThatWouldRootElsewhereFailsItsKind",
-      .old_tree = {kAllKinds[0], kAllKinds[1],
-                   File("{old}\\Reports\\Custom\\C:victim.txt", "not for the drive")},
-      .output = kChecking + kVoxaCopiedIntoNewFolder + kLayoutCopiedIntoNewFolder +
+      .Name = "ANameThatWouldRootElsewhereFailsItsKind",
+      .OldTree = {kAllKinds[0], kAllKinds[1],
+                  File("{old}\\Reports\\Custom\\C:victim.txt", "not for the drive")},
+      .Output = kChecking + kVoxaCopiedIntoNewFolder + kLayoutCopiedIntoNewFolder +
                 Lines({
                     "Old Custom User Reports found. Migrating...",
                     "Creating New Custom User Reports directory...",
@@ -599,24 +618,24 @@ std::vector<Row> Rows() {
                     "Custom User Reports Migration Exception: " + rooted_elsewhere,
                     "",
                 }),
-      .exit_code = 2,
-      .new_after = {kAllKindsCopied[0], kAllKindsCopied[1], Folder("{new}\\Reports\\Custom")},
-      .outside = {File("C:\\victim.txt", "the drive's own")},
+      .ExitCode = 2,
+      .NewAfter = {kAllKindsCopied[0], kAllKindsCopied[1], Folder("{new}\\Reports\\Custom")},
+      .Outside = {File("C:\\victim.txt", "the drive's own")},
   });
 
   // Every name exactly as listed: trailing full stops and blanks are no part for the system
   // to drop.
   rows.push_back({
-      .name = "NamesThatDifferByATrailingFullStopOrBlank",
-      .old_tree = {File("{old}\\Reports\\Custom\\data", "report data"),
-                   File("{old}\\Reports\\Custom\\data.", "report data."),
-                   File("{old}\\Reports\\Custom\\data ", "report data "),
-                   File("{old}\\Reports\\Custom\\...", "report ..."),
-                   File("{old}\\Reports\\Custom\\trail.", "report trail.")},
+      .Name = "NamesThatDifferByATrailingFullStopOrBlank",
+      .OldTree = {File("{old}\\Reports\\Custom\\data", "report data"),
+                  File("{old}\\Reports\\Custom\\data.", "report data."),
+                  File("{old}\\Reports\\Custom\\data ", "report data "),
+                  File("{old}\\Reports\\Custom\\...", "report ..."),
+                  File("{old}\\Reports\\Custom\\trail.", "report trail.")},
       // Replaced too: the system reports the path of "data." as "data", another file.
-      .new_before = {File("{new}\\Reports\\Custom\\data", "version 5 data"),
-                     File("{new}\\Reports\\Custom\\data.", "version 5 data.")},
-      .output = kChecking + Lines({
+      .NewBefore = {File("{new}\\Reports\\Custom\\data", "version 5 data"),
+                    File("{new}\\Reports\\Custom\\data.", "version 5 data.")},
+      .Output = kChecking + Lines({
                                 "Old VOXA templates not found",
                                 "Old Custom Reporter templates not found",
                                 "Old Custom User Reports found. Migrating...",
@@ -635,13 +654,13 @@ std::vector<Row> Rows() {
                                 "Custom User Reports Migration succeeded",
                                 "",
                             }),
-      .exit_code = 0,
-      .new_after = {File("{new}\\Reports\\Custom\\data", "report data"),
-                    File("{new}\\Reports\\Custom\\data.", "report data."),
-                    File("{new}\\Reports\\Custom\\data ", "report data "),
-                    File("{new}\\Reports\\Custom\\...", "report ..."),
-                    File("{new}\\Reports\\Custom\\trail.", "report trail.")},
-      .listed = "{old}\\Reports\\Custom",
+      .ExitCode = 0,
+      .NewAfter = {File("{new}\\Reports\\Custom\\data", "report data"),
+                   File("{new}\\Reports\\Custom\\data.", "report data."),
+                   File("{new}\\Reports\\Custom\\data ", "report data "),
+                   File("{new}\\Reports\\Custom\\...", "report ..."),
+                   File("{new}\\Reports\\Custom\\trail.", "report trail.")},
+      .Listed = "{old}\\Reports\\Custom",
   });
 
   // Two names that differ only in case, from a folder that tells them apart, would land on
@@ -651,10 +670,10 @@ std::vector<Row> Rows() {
       "'{old}\\Reports\\Custom\\{1}' only in case, so its copy in '{new}\\Reports\\Custom' "
       "would replace the one made of that file.";
   rows.push_back({
-      .name = "NamesThatDifferOnlyInCase",
-      .old_tree = {File("{old}\\Reports\\Custom\\Case.rpt", "report Case.rpt"),
-                   File("{old}\\Reports\\Custom\\case.rpt", "report case.rpt")},
-      .output = kChecking + Lines({
+      .Name = "NamesThatDifferOnlyInCase",
+      .OldTree = {File("{old}\\Reports\\Custom\\Case.rpt", "report Case.rpt"),
+                  File("{old}\\Reports\\Custom\\case.rpt", "report case.rpt")},
+      .Output = kChecking + Lines({
                                 "Old VOXA templates not found",
                                 "Old Custom Reporter templates not found",
                                 "Old Custom User Reports found. Migrating...",
@@ -670,21 +689,21 @@ std::vector<Row> Rows() {
                                 "Custom User Reports Migration Exception: " + same_copy,
                                 "",
                             }),
-      .exit_code = 2,
-      .new_after = {File("{new}\\Reports\\Custom\\{1}", "report {1}")},
-      .listed = "{old}\\Reports\\Custom",
-      .needs_unix_side = true,
+      .ExitCode = 2,
+      .NewAfter = {File("{new}\\Reports\\Custom\\{1}", "report {1}")},
+      .Listed = "{old}\\Reports\\Custom",
+      .NeedsUnixSide = true,
   });
 
   // A report larger than the whole disk: its write fails, the old target stays, and the
   // partly written new file is gone.
   rows.push_back({
-      .name = "FullDisk",
-      .old_tree = {File("{old}\\VOXA\\Data\\Templates.xml", kTemplates),
-                   File("{old}\\Reports\\CustomReportFormats\\Big.rpt", std::string(2 << 20, 'b')),
-                   File("{old}\\Reports\\Custom\\Sales.rpt", kSales)},
-      .new_before = {File("{new}\\Reports\\CustomReportFormats\\Big.rpt", "old big")},
-      .output = kChecking + kVoxaCopiedIntoNewFolder +
+      .Name = "FullDisk",
+      .OldTree = {File("{old}\\VOXA\\Data\\Templates.xml", kTemplates),
+                  File("{old}\\Reports\\CustomReportFormats\\Big.rpt", std::string(2 << 20, 'b')),
+                  File("{old}\\Reports\\Custom\\Sales.rpt", kSales)},
+      .NewBefore = {File("{new}\\Reports\\CustomReportFormats\\Big.rpt", "old big")},
+      .Output = kChecking + kVoxaCopiedIntoNewFolder +
                 Lines({
                     "Old Custom Reporter templates found. Migrating...",
                     "Reading template: Big...",
@@ -701,11 +720,11 @@ std::vector<Row> Rows() {
                     "Custom User Reports Migration succeeded",
                     "",
                 }),
-      .exit_code = 2,
-      .new_after = {File("{new}\\VOXA\\Data\\Templates.xml", kTemplates),
-                    File("{new}\\Reports\\CustomReportFormats\\Big.rpt", "old big"),
-                    File("{new}\\Reports\\Custom\\Sales.rpt", kSales)},
-      .fault = {.full_disk = true},
+      .ExitCode = 2,
+      .NewAfter = {File("{new}\\VOXA\\Data\\Templates.xml", kTemplates),
+                   File("{new}\\Reports\\CustomReportFormats\\Big.rpt", "old big"),
+                   File("{new}\\Reports\\Custom\\Sales.rpt", kSales)},
+      .Fault = {.FullDisk = true},
   });
 
   return rows;
@@ -738,8 +757,8 @@ std::string Expand(std::string text, const std::vector<std::string>& listed) {
 
 Tree Expand(Tree tree, const std::vector<std::string>& listed) {
   for (Entry& entry : tree) {
-    entry.path = Expand(entry.path, listed);
-    entry.bytes = Expand(entry.bytes, listed);
+    entry.Path = Expand(entry.Path, listed);
+    entry.Bytes = Expand(entry.Bytes, listed);
   }
   std::sort(tree.begin(), tree.end());
   return tree;
@@ -760,26 +779,30 @@ std::string WinePathOf(std::string path) {
   return "Z:" + path;
 }
 
-class EndToEndTest : public testing::TestWithParam<Row> {
+class EndToEndTest : public PrefixTreesTest, public testing::WithParamInterface<Row> {
  protected:
-  void SetUp() override { ClearBoth(); }
-  void TearDown() override { ClearBoth(); }
+  void SetUp() override {
+    PrefixTreesTest::SetUp();
+    RemoveOtherOutsideFiles();
+  }
+  void TearDown() override {
+    PrefixTreesTest::TearDown();
+    RemoveOtherOutsideFiles();
+  }
 
-  static void ClearBoth() {
-    Clear(kOldVendor);
-    Clear(kNewVendor);
-    Clear(kOutside);
-    for (const Entry& entry : Expand(GetParam().outside, {})) {
-      DeleteFileW(platform::Widen("\\\\?\\" + entry.path).c_str());
+  // The row's files outside both trees that lie elsewhere than in the outside folder.
+  static void RemoveOtherOutsideFiles() {
+    for (const Entry& entry : Expand(GetParam().Outside, {})) {
+      DeleteFileW(platform::Widen("\\\\?\\" + entry.Path).c_str());
     }
   }
 
   // What lies outside both trees now: the outside folder, and the row's other files there.
   static Tree Outside() {
     Tree tree = Snapshot(kOutside);
-    for (const Entry& entry : Expand(GetParam().outside, {})) {
-      if (entry.path.starts_with(kOutside)) continue;
-      const Tree beside = Snapshot(entry.path);
+    for (const Entry& entry : Expand(GetParam().Outside, {})) {
+      if (entry.Path.starts_with(kOutside)) continue;
+      const Tree beside = Snapshot(entry.Path);
       tree.insert(tree.end(), beside.begin(), beside.end());
     }
     std::sort(tree.begin(), tree.end());
@@ -789,54 +812,54 @@ class EndToEndTest : public testing::TestWithParam<Row> {
 
 TEST_P(EndToEndTest, Row) {
   const Row& row = GetParam();
-  if (row.fault.full_disk && std::getenv(kFullDiskVariable) == nullptr) {
+  if (row.Fault.FullDisk && std::getenv(kFullDiskVariable) == nullptr) {
     GTEST_SKIP() << "needs the filesystem of 1 MiB that tests/end_to_end/full_disk.sh mounts "
                     "at the version 5 vendor folder";
   }
 
-  if (row.needs_unix_side && !UnixSideReachable()) {
+  if (row.NeedsUnixSide && !UnixSideReachable()) {
     GTEST_SKIP() << "links and names that differ only in case are laid out through Wine's Unix "
                     "side";
   }
 
   // The version 4 side goes first, so that the names of the listed files are known.
-  ASSERT_NO_FATAL_FAILURE(LayOut(Expand(row.outside, {})));
-  const Tree old_tree = Expand(row.old_tree, {});
+  ASSERT_NO_FATAL_FAILURE(LayOut(Expand(row.Outside, {})));
+  const Tree old_tree = Expand(row.OldTree, {});
   ASSERT_NO_FATAL_FAILURE(LayOut(old_tree));
   const std::vector<std::string> listed =
-      row.listed.empty() ? std::vector<std::string>{} : ListedNames(Expand(row.listed, {}));
-  ASSERT_NO_FATAL_FAILURE(LayOut(Expand(row.new_before, listed)));
+      row.Listed.empty() ? std::vector<std::string>{} : ListedNames(Expand(row.Listed, {}));
+  ASSERT_NO_FATAL_FAILURE(LayOut(Expand(row.NewBefore, listed)));
 
   std::string program = child_process::ToolPath();
   std::vector<std::string> arguments;
-  if (!row.fault.held.empty() || row.fault.output_closed_after_first_line) {
+  if (!row.Fault.Held.empty() || row.Fault.OutputClosedAfterFirstLine) {
     program = WinePathOf(OSTRELLE_HARNESS_PATH);
-    if (row.fault.held.empty()) {
+    if (row.Fault.Held.empty()) {
       arguments.push_back("first-line");
     } else {
       arguments.push_back("hold");
-      for (const std::string& file : row.fault.held) arguments.push_back(Expand(file, listed));
+      for (const std::string& file : row.Fault.Held) arguments.push_back(Expand(file, listed));
     }
     arguments.push_back("--");
     arguments.push_back(child_process::ToolPath());
   }
-  arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+  arguments.insert(arguments.end(), row.Arguments.begin(), row.Arguments.end());
 
   const child_process::ChildResult result = child_process::RunChild(
-      program, arguments, {.Input = row.input, .ReadOnlyOutput = row.fault.output_unwritable});
+      program, arguments, {.Input = row.Input, .ReadOnlyOutput = row.Fault.OutputUnwritable});
 
-  EXPECT_EQ(result.Output, Expand(row.output, listed));
-  EXPECT_EQ(result.Error, Expand(row.error, listed));
-  EXPECT_EQ(result.ExitCode, row.exit_code);
+  EXPECT_EQ(result.Output, Expand(row.Output, listed));
+  EXPECT_EQ(result.Error, Expand(row.Error, listed));
+  EXPECT_EQ(result.ExitCode, row.ExitCode);
   // The sources are untouched, and on the version 5 side each target holds its old bytes or
   // all of the new ones, with nothing else beside them.
   EXPECT_EQ(Difference(Snapshot(kOldVendor), old_tree), "");
-  EXPECT_EQ(Difference(Snapshot(kNewVendor), Expand(row.new_after, listed)), "");
-  EXPECT_EQ(Difference(Outside(), Expand(row.outside_after.value_or(row.outside), listed)), "");
+  EXPECT_EQ(Difference(Snapshot(kNewVendor), Expand(row.NewAfter, listed)), "");
+  EXPECT_EQ(Difference(Outside(), Expand(row.OutsideAfter.value_or(row.Outside), listed)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, EndToEndTest, testing::ValuesIn(Rows()),
-                         [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Row>& info) { return info.param.Name; });
 
 }  // namespace
 }  // namespace ostrelle::end_to_end

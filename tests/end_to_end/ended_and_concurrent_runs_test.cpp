@@ -15,6 +15,7 @@
 #include "platform/unique_handle_windows.h"
 #include "platform/utf16_windows.h"
 #include "tests/end_to_end/prefix_locations.h"
+#include "tests/end_to_end/prefix_trees_test.h"
 #include "tests/end_to_end/tree_on_disk_windows.h"
 #include "tests/support/child_process.h"
 #include "tests/support/child_process_windows.h"
@@ -101,15 +102,8 @@ std::string LargeTemplates(char fill) {
   return bytes;
 }
 
-class EndedAndConcurrentRunsTest : public testing::Test {
+class EndedAndConcurrentRunsTest : public PrefixTreesTest {
  protected:
-  void SetUp() override { ClearBoth(); }
-  void TearDown() override { ClearBoth(); }
-  static void ClearBoth() {
-    Clear(kOldVendor);
-    Clear(kNewVendor);
-  }
-
   // Ends a run right after it has said that it writes the templates file.
   static void EndWhileTheTemplatesFileIsWritten() {
     StartedTool tool({"--skip-custom-reporter", "--skip-user-reports"});

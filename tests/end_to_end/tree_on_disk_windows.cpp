@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <stdexcept>
 #include <utility>
@@ -153,17 +152,18 @@ std::string FinalPathOf(HANDLE file, std::string_view path) {
 }
 
 // Whether the path opens the file that is open: Wine gives the final path of "name." as
-// "name", another file.
+// "name", another file. Told by the volume and the file's index, asked in another way than
+// the tool asks, so that the two do not share a mistake.
 bool SameFile(HANDLE file, std::string_view path) {
   const UniqueKernelHandle other(CreateFileW(SystemPath(path).c_str(), FILE_READ_ATTRIBUTES,
                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                              nullptr, OPEN_EXISTING, 0, nullptr));
-  FILE_ID_INFO first{};
-  FILE_ID_INFO second{};
-  return other && GetFileInformationByHandleEx(file, FileIdInfo, &first, sizeof first) &&
-         GetFileInformationByHandleEx(other.Get(), FileIdInfo, &second, sizeof second) &&
-         first.VolumeSerialNumber == second.VolumeSerialNumber &&
-         std::memcmp(&first.FileId, &second.FileId, sizeof first.FileId) == 0;
+  BY_HANDLE_FILE_INFORMATION open{};
+  BY_HANDLE_FILE_INFORMATION named{};
+  return other && GetFileInformationByHandle(file, &open) &&
+         GetFileInformationByHandle(other.Get(), &named) &&
+         open.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+         open.nFileIndexHigh == named.nFileIndexHigh && open.nFileIndexLow == named.nFileIndexLow;
 }
 
 // A file, or the link it is.
@@ -179,7 +179,8 @@ Entry FileEntryOf(const std::string& path, DWORD attributes) {
     return Link(path, final_path);
   }
   const bool read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-  return {path, ReadExactly(file.Get(), path), read_only ? Kind::ReadOnlyFile : Kind::File};
+  return {path, ReadExactly(file.Get(), path),
+          read_only ? EntryKind::ReadOnlyFile : EntryKind::File};
 }
 
 void AddBelow(const std::string& folder, Tree& tree) {
@@ -224,49 +225,49 @@ void RemoveBelow(const std::string& folder) {
 
 void PrintTo(const Entry& entry, std::ostream* out) {
   static constexpr const char* kKinds[] = {"file", "read-only file", "folder", "link"};
-  *out << kKinds[static_cast<int>(entry.kind)] << " " << entry.path;
-  if (entry.kind == Kind::Folder) return;
-  if (entry.kind == Kind::Link) {
-    *out << " -> " << entry.bytes;
+  *out << kKinds[static_cast<int>(entry.Kind)] << " " << entry.Path;
+  if (entry.Kind == EntryKind::Folder) return;
+  if (entry.Kind == EntryKind::Link) {
+    *out << " -> " << entry.Bytes;
     return;
   }
-  if (entry.bytes.size() <= 200) {
-    *out << " = " << testing::PrintToString(entry.bytes);
+  if (entry.Bytes.size() <= 200) {
+    *out << " = " << testing::PrintToString(entry.Bytes);
   } else {
-    *out << " = " << entry.bytes.size() << " bytes beginning "
-         << testing::PrintToString(entry.bytes.substr(0, 40));
+    *out << " = " << entry.Bytes.size() << " bytes beginning "
+         << testing::PrintToString(entry.Bytes.substr(0, 40));
   }
 }
 
 Entry File(std::string path, std::string bytes) { return {std::move(path), std::move(bytes)}; }
 Entry ReadOnlyFile(std::string path, std::string bytes) {
-  return {std::move(path), std::move(bytes), Kind::ReadOnlyFile};
+  return {std::move(path), std::move(bytes), EntryKind::ReadOnlyFile};
 }
-Entry Folder(std::string path) { return {std::move(path), "", Kind::Folder}; }
+Entry Folder(std::string path) { return {std::move(path), "", EntryKind::Folder}; }
 Entry Link(std::string path, std::string target) {
-  return {std::move(path), std::move(target), Kind::Link};
+  return {std::move(path), std::move(target), EntryKind::Link};
 }
 
 bool UnixSideReachable() { return UnixFileName() != nullptr; }
 
 void LayOut(const Tree& tree) {
   for (const Entry& entry : tree) {
-    switch (entry.kind) {
-      case Kind::Folder:
-        MakeFolders(entry.path);
+    switch (entry.Kind) {
+      case EntryKind::Folder:
+        MakeFolders(entry.Path);
         break;
-      case Kind::File:
-      case Kind::ReadOnlyFile:
-        MakeParentFolders(entry.path);
-        WriteExactly(entry.path, entry.bytes);
-        if (entry.kind == Kind::ReadOnlyFile &&
-            !SetFileAttributesW(SystemPath(entry.path).c_str(), FILE_ATTRIBUTE_READONLY)) {
-          Fail("SetFileAttributesW " + entry.path);
+      case EntryKind::File:
+      case EntryKind::ReadOnlyFile:
+        MakeParentFolders(entry.Path);
+        WriteExactly(entry.Path, entry.Bytes);
+        if (entry.Kind == EntryKind::ReadOnlyFile &&
+            !SetFileAttributesW(SystemPath(entry.Path).c_str(), FILE_ATTRIBUTE_READONLY)) {
+          Fail("SetFileAttributesW " + entry.Path);
         }
         break;
-      case Kind::Link:
-        MakeParentFolders(entry.path);
-        RunUnix({"ln", "-s", UnixPathOf(entry.bytes), ExactUnixPathOf(entry.path)});
+      case EntryKind::Link:
+        MakeParentFolders(entry.Path);
+        RunUnix({"ln", "-s", UnixPathOf(entry.Bytes), ExactUnixPathOf(entry.Path)});
         break;
     }
   }

@@ -11,13 +11,13 @@
 // for what they are. Paths are absolute Windows paths in UTF-8.
 namespace ostrelle::end_to_end {
 
-enum class Kind { File, ReadOnlyFile, Folder, Link };
+enum class EntryKind { File, ReadOnlyFile, Folder, Link };
 
 // One file, empty folder or link of a tree. For a link, bytes is the path it points to.
 struct Entry {
-  std::string path;
-  std::string bytes;
-  Kind kind = Kind::File;
+  std::string Path;
+  std::string Bytes;
+  EntryKind Kind = EntryKind::File;
   auto operator<=>(const Entry&) const = default;
 };
 using Tree = std::vector<Entry>;

@@ -51,13 +51,13 @@ void Check(bool ok, const char* what) {
 }
 
 struct Pipe {
-  Descriptor read;
-  Descriptor write;
+  Descriptor Read;
+  Descriptor Write;
   Pipe() {
     int fds[2];
     Check(pipe2(fds, O_CLOEXEC) == 0, "pipe2");
-    read.Reset(fds[0]);
-    write.Reset(fds[1]);
+    Read.Reset(fds[0]);
+    Write.Reset(fds[1]);
   }
 };
 
@@ -92,10 +92,10 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   }
 
   const int child_input =
-      options.TerminalStream == Terminal::OnStandardInput ? terminal.Get() : input.read.Get();
-  const int child_output = options.ReadOnlyOutput ? read_only_output.Get() : output.write.Get();
+      options.TerminalStream == Terminal::OnStandardInput ? terminal.Get() : input.Read.Get();
+  const int child_output = options.ReadOnlyOutput ? read_only_output.Get() : output.Write.Get();
   const int child_error =
-      options.TerminalStream == Terminal::OnStandardError ? terminal.Get() : error.write.Get();
+      options.TerminalStream == Terminal::OnStandardError ? terminal.Get() : error.Write.Get();
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -111,27 +111,27 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("posix_spawn failed: " + std::to_string(spawned));
 
-  input.read.Reset();
-  output.write.Reset();
-  error.write.Reset();
+  input.Read.Reset();
+  output.Write.Reset();
+  error.Write.Reset();
   terminal.Reset();
 
   // A reader that has gone away must not end the test.
   signal(SIGPIPE, SIG_IGN);
   const int typed_into = options.TerminalStream == Terminal::OnStandardInput
                              ? terminal_other_side.Get()
-                             : input.write.Get();
+                             : input.Write.Get();
   std::string_view pending = options.Input;
   while (!pending.empty()) {
     const ssize_t written = write(typed_into, pending.data(), pending.size());
     if (written <= 0) break;
     pending.remove_prefix(static_cast<std::size_t>(written));
   }
-  if (!options.InterruptAfter) input.write.Reset();
+  if (!options.InterruptAfter) input.Write.Reset();
 
   ChildResult result;
   bool interrupted = false;
-  std::vector<pollfd> streams = {{output.read.Get(), POLLIN, 0}, {error.read.Get(), POLLIN, 0}};
+  std::vector<pollfd> streams = {{output.Read.Get(), POLLIN, 0}, {error.Read.Get(), POLLIN, 0}};
   while (streams[0].fd >= 0 || streams[1].fd >= 0) {
     Check(poll(streams.data(), streams.size(), -1) >= 0 || errno == EINTR, "poll");
     for (std::size_t i = 0; i < streams.size(); ++i) {
@@ -149,7 +149,7 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
       result.InterruptDelivered = kill(pid, SIGINT) == 0;
       interrupted = true;
       // Should the signal not end it, the end of input does.
-      input.write.Reset();
+      input.Write.Reset();
     }
   }
   int status = 0;

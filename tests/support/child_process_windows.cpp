@@ -28,16 +28,16 @@ void Check(bool ok, const char* what) {
 }
 
 struct Pipe {
-  UniqueKernelHandle read;
-  UniqueKernelHandle write;
+  UniqueKernelHandle Read;
+  UniqueKernelHandle Write;
   // The end the child gets is inheritable, the other is not.
   explicit Pipe(bool child_reads) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE r = nullptr;
     HANDLE w = nullptr;
     Check(CreatePipe(&r, &w, &inherit, 0), "CreatePipe");
-    read.Reset(r);
-    write.Reset(w);
+    Read.Reset(r);
+    Write.Reset(w);
     SetHandleInformation(child_reads ? w : r, HANDLE_FLAG_INHERIT, 0);
   }
 };
@@ -215,31 +215,31 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   // Without a terminal, in this process's group and on its console, where the interrupt
   // below reaches it.
   const UniqueKernelHandle child =
-      StartWithHandles(command, input.read.Get(),
-                       options.ReadOnlyOutput ? read_only_output.Get() : output.write.Get(),
-                       error.write.Get(), console ? console->Get() : nullptr);
+      StartWithHandles(command, input.Read.Get(),
+                       options.ReadOnlyOutput ? read_only_output.Get() : output.Write.Get(),
+                       error.Write.Get(), console ? console->Get() : nullptr);
   Check(static_cast<bool>(child), "CreateProcessW");
-  input.read.Reset();
-  output.write.Reset();
-  error.write.Reset();
+  input.Read.Reset();
+  output.Write.Reset();
+  error.Write.Reset();
   read_only_output.Reset();
 
   ChildResult result;
-  std::thread error_reader([&] { ReadAll(error.read.Get(), result.Error); });
+  std::thread error_reader([&] { ReadAll(error.Read.Get(), result.Error); });
   // A console drops what is typed before its program has attached to it, so the keys wait
   // for the child's first output.
   bool typed = options.TerminalStream != Terminal::OnStandardInput;
   if (typed && !options.Input.empty()) {
     DWORD written = 0;
-    WriteFile(input.write.Get(), options.Input.data(), static_cast<DWORD>(options.Input.size()),
+    WriteFile(input.Write.Get(), options.Input.data(), static_cast<DWORD>(options.Input.size()),
               &written, nullptr);
   }
-  if (!options.InterruptAfter) input.write.Reset();
+  if (!options.InterruptAfter) input.Write.Reset();
 
   char buffer[4096];
   DWORD got = 0;
   bool interrupted = false;
-  while (ReadFile(output.read.Get(), buffer, sizeof buffer, &got, nullptr) && got > 0) {
+  while (ReadFile(output.Read.Get(), buffer, sizeof buffer, &got, nullptr) && got > 0) {
     result.Output.append(buffer, got);
     if (!typed) {
       console->Type(options.Input);
@@ -254,7 +254,7 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
       // Should the key not end it, the end of input does, and the test sees a normal exit
       // instead of waiting forever.
       if (!result.InterruptDelivered || WaitForSingleObject(child.Get(), 10'000) == WAIT_TIMEOUT) {
-        input.write.Reset();
+        input.Write.Reset();
       }
     }
   }

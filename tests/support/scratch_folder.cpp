@@ -1,5 +1,6 @@
 #include "tests/support/scratch_folder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -67,6 +68,12 @@ std::string ShownPath(std::string_view program_path) {
        (program_path[2] == '\\' || program_path[2] == '/'));
   if (absolute) return std::string(program_path);
   return TextOf(fs::current_path()) + "\\" + std::string(program_path);
+}
+
+std::filesystem::path Disk(std::string_view program_path) {
+  std::string path(program_path);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return PathOf(path);
 }
 
 void WriteFileBytes(const std::filesystem::path& file, std::string_view bytes) {

@@ -43,6 +43,10 @@ std::string TextOf(const std::filesystem::path& path);
 // the current folder and a backslash in front.
 std::string ShownPath(std::string_view program_path);
 
+// A path as the program writes it, as the standard library takes it: both systems take a
+// slash, only Windows a backslash.
+std::filesystem::path Disk(std::string_view program_path);
+
 // Whole-file helpers for laying out and checking trees.
 void WriteFileBytes(const std::filesystem::path& file, std::string_view bytes);
 std::string ReadFileBytes(const std::filesystem::path& file);

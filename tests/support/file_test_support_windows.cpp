@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/tests/file_test_support.h"
+#include "tests/support/file_test_support.h"
 
 namespace ostrelle::testing_support {
 

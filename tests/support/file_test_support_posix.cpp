@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "platform/tests/file_test_support.h"
+#include "tests/support/file_test_support.h"
 
 namespace ostrelle::testing_support {
 
