@@ -59,24 +59,10 @@ std::string FileNameOf(std::string_view path) {
 
 bool IsPlainFileName(std::string_view name) noexcept {
   if (name.empty() || name == "." || name == "..") return false;
-  for (const char c : name) {
-    if (static_cast<unsigned char>(c) < 0x20) return false;
-    switch (c) {
-      case '\\':
-      case '/':
-      case ':':
-      case '*':
-      case '?':
-      case '"':
-      case '<':
-      case '>':
-      case '|':
-        return false;
-      default:
-        break;
-    }
-  }
-  return true;
+  // The characters that Windows keeps out of file names, control characters among them.
+  if (name.find_first_of("\\/:*?\"<>|") != std::string_view::npos) return false;
+  return std::none_of(name.begin(), name.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
 std::string FileStemOf(std::string_view path) {

@@ -242,6 +242,18 @@ UniqueKernelHandle CreateNewFile(const std::vector<std::wstring>& folders, bool 
   ThrowFileError(shown, error);
 }
 
+// The information that gives an open file a new name, or a second one: the name and whether
+// a file under it is replaced.
+std::vector<std::byte> NameInformation(const std::wstring& name, bool replace) {
+  std::vector<std::byte> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+  auto* information = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  information->ReplaceIfExists = replace ? TRUE : FALSE;
+  information->RootDirectory = nullptr;
+  information->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+  std::memcpy(information->FileName, name.c_str(), (name.size() + 1) * sizeof(wchar_t));
+  return buffer;
+}
+
 // How putting the new file in place went.
 enum class Placing { Done, NameTaken, OtherVolume, NoLinks };
 
@@ -268,12 +280,8 @@ Placing LinkInPlace(HANDLE file, const std::wstring& place, bool replace, const 
   std::wstring native = place;
   native[1] = L'?';
   // FILE_LINK_INFORMATION has the layout of FILE_RENAME_INFO.
-  std::vector<std::byte> buffer(sizeof(FILE_RENAME_INFO) + native.size() * sizeof(wchar_t));
-  auto* link = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-  link->ReplaceIfExists = replace ? TRUE : FALSE;
-  link->RootDirectory = nullptr;
-  link->FileNameLength = static_cast<DWORD>(native.size() * sizeof(wchar_t));
-  std::memcpy(link->FileName, native.c_str(), (native.size() + 1) * sizeof(wchar_t));
+  std::vector<std::byte> buffer = NameInformation(native, replace);
+  void* const link = buffer.data();
   NTSTATUS status = STATUS_SUCCESS;
   const DWORD error = RetriedWhileHeld(replace, [&] {
     IO_STATUS_BLOCK io{};
@@ -308,12 +316,8 @@ Placing LinkInPlace(HANDLE file, const std::wstring& place, bool replace, const 
 // Moves the complete new file, marked for deletion until then, to the place's name in one
 // step, replacing the file there.
 void MoveInPlace(HANDLE file, const std::wstring& place, bool replacing, const FullPath& target) {
-  std::vector<std::byte> buffer(sizeof(FILE_RENAME_INFO) + place.size() * sizeof(wchar_t));
-  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-  rename->ReplaceIfExists = TRUE;
-  rename->RootDirectory = nullptr;
-  rename->FileNameLength = static_cast<DWORD>(place.size() * sizeof(wchar_t));
-  std::memcpy(rename->FileName, place.c_str(), (place.size() + 1) * sizeof(wchar_t));
+  std::vector<std::byte> buffer = NameInformation(place, true);
+  void* const rename = buffer.data();
   FILE_DISPOSITION_INFO disposition{};
   const auto mark = [&](bool deleted) {
     disposition.DeleteFile = deleted ? TRUE : FALSE;
